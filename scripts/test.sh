@@ -13,7 +13,21 @@ cmake --build "$build"
 (
   export QT_QPA_PLATFORM=offscreen
   export ASAN_OPTIONS=detect_leaks=0
-  cd "$build" && ctest --output-on-failure -j "$(nproc)"
+  cd "$build"
+  # Every test runs the program in a folder of its own: a file the run leaves in the build folder
+  # (settings, temporary files beside a test program) is one a later test or run would read.
+  # ctest's own records and the test fonts' cache are the run's.
+  started="$(mktemp)"
+  status=0
+  ctest --output-on-failure -j "$(nproc)" || status=$?
+  left="$(find . -newer "$started" -type f -not -path './Testing/*' -not -path './test-fonts/cache/*')"
+  rm -f "$started"
+  if [ -n "$left" ]; then
+    echo "The tests left files in the build folder:" >&2
+    echo "$left" >&2
+    status=1
+  fi
+  exit "$status"
 )
 optimised=build/codec
 cmake -S . -B "$optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \

@@ -79,7 +79,7 @@ PaletteEditor::PaletteEditor(AppState& state, EditorServices& services, PaletteD
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
     FocusTaker->setGeometry(-100, -100, 1, 1);
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     PaletteList.resize(1);
     BuildListFrames();
     BuildGrid();

@@ -460,11 +460,13 @@ void TilesetEditor::BuildBlockEditorFrame() {
             rowList->addItem(QString::number(r));
         rowList->setCurrentIndex(0);
         rowList->setGeometry(-100, -100, 40, 20);
+        KeepOffTabChain(*rowList);
         connect(rowList, &QComboBox::currentIndexChanged, this, [this, q] { TileTablePalette_Click(q); });
         TileTablePalette.push_back(rowList);
         auto* priority = NewCheckBox(frame, "TileTablePriority", q, {});
         priority->setToolTip("Priority");
         priority->setGeometry(-100, -100, 20, 20);
+        KeepOffTabChain(*priority);
         TileTablePriority.push_back(priority);
     }
     // The buttons start clear of the right-hand column of tile numbers, which ends at 208.

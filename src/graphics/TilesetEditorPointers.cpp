@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +31,7 @@
 #include "widgets/HexBox.h"
 #include "widgets/control_habits.h"
 #include "widgets/editor_services.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/refusal_caption.h"
 #include "widgets/rom_changed_question.h"
@@ -42,53 +45,64 @@ const char* const kInvalidStyle = "background: rgb(255, 192, 192);";
 } // namespace
 
 void TilesetEditor::BuildPointerPanel() {
-    QFont fixed("Courier New");
+    QFont fixed = FixedFont();
     fixed.setPointSizeF(8.25);
+    // A box of hex digits (figures and capitals: nothing below the baseline) is as tall as its
+    // font's ascent and its frame, at least as tall as the layout drew it; the rows keep their
+    // pitch while a box fits in one (its frame may take the row's lower line), and grow with it.
+    const int textHeight = QFontMetrics(fixed).ascent() + 2;
+    const int boxHeight = std::max(13, textHeight);
+    const int rowPitch = std::max(15, boxHeight + 1);
     auto* heading = NewLabel(InfoFrame1, "GFXPointerLabel1", 2, "Tileset Pointers", QRect(6, 58, 170, 14));
     GFXPointerLabel1.resize(3, nullptr);
     GFXPointerLabel1[2] = heading;
+    constexpr int kRowsTop = 72;
     for (int i = 0; i < kPointerSlots; ++i) {
-        const int y = 72 + 15 * i;
+        const int y = kRowsTop + rowPitch * i;
         auto* back = NewLabel(InfoFrame1, "PointerLabel", i, {});
         back->setFrameShape(QFrame::Box);
-        back->setGeometry(4, y, 172, 15);
+        back->setGeometry(4, y, 172, rowPitch);
         PointerLabel.push_back(back);
         auto* desc = NewLabel(InfoFrame1, "PointerLabelDesc", i, kPointerSlotNames[i]);
         desc->setFont(fixed);
-        desc->setGeometry(8, y + 1, 80, 13);
+        desc->setGeometry(8, y + 1, 80, boxHeight);
         PointerLabelDesc.push_back(desc);
-        NewLabel(InfoFrame1, "PointerTextLabel", i, "$", QRect(104, y + 1, 8, 13));
+        NewLabel(InfoFrame1, "PointerTextLabel", i, "$", QRect(104, y + 1, 8, boxHeight));
         QLineEdit* box = NewHexBox(InfoFrame1, "PointerText2", i, 6);
         box->setFont(fixed);
         box->setAlignment(Qt::AlignRight);
-        box->setGeometry(112, y + 1, 60, 13);
+        box->setGeometry(112, y + 1, 60, boxHeight);
         connect(box, &QLineEdit::textChanged, this, [this, i] { PointerText2_Change(i); });
         box->installEventFilter(this);
         PointerText2.push_back(box);
     }
+    const int rowsEnd = kRowsTop + rowPitch * kPointerSlots;
     const char* options[] = {"Overwrite", "Read"};
     for (int i = 0; i < 2; ++i) {
         auto* option =
-            NewCheckBox(InfoFrame1, "Pointer2Option", i, options[i], QRect(6 + 84 * i, 148, 80, 15));
+            NewCheckBox(InfoFrame1, "Pointer2Option", i, options[i], QRect(6 + 84 * i, rowsEnd + 1, 80, 15));
         option->setChecked(i == 0);
         connect(option, &QCheckBox::clicked, this, [this, i] { Pointer2Option_Click(i); });
         Pointer2Option.push_back(option);
     }
-    SavePointers = NewButton(InfoFrame1, "SavePointers", -1, "Save Tileset Pointers", QRect(4, 163, 172, 16));
+    SavePointers =
+        NewButton(InfoFrame1, "SavePointers", -1, "Save Tileset Pointers", QRect(4, rowsEnd + 16, 172, 16));
     connect(SavePointers, &QPushButton::clicked, this, [this] { SavePointers_Click(); });
     const char* initial[] = {"808000", "000000"};
     const char* tips[] = {"LoROM", "PC"};
+    const int converterTop = rowsEnd + 34;
+    const int converterHeight = std::max(15, textHeight);
     for (int i = 0; i < 2; ++i) {
         QLineEdit* box = NewHexBox(InfoFrame1, "SNESPCAddress", i, 6);
         box->setText(initial[i]);
         box->setFont(fixed);
         box->setAlignment(Qt::AlignRight);
         box->setToolTip(tips[i]);
-        box->setGeometry(6 + 92 * i, 181, 72, 15);
+        box->setGeometry(6 + 92 * i, converterTop, 72, converterHeight);
         connect(box, &QLineEdit::textChanged, this, [this, i] { SNESPCAddress_Change(i); });
         SNESPCAddress.push_back(box);
     }
-    NewLabel(InfoFrame1, "=", QRect(84, 181, 10, 15));
+    NewLabel(InfoFrame1, "=", QRect(84, converterTop, 10, converterHeight));
 }
 
 void TilesetEditor::ShowGFXPointers() {

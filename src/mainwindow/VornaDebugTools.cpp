@@ -15,7 +15,6 @@
 #include "core/hex_address.h"
 #include "core/rom_profile.h"
 #include "core/task_log.h"
-#include "core/twips.h"
 #include "document/AppState.h"
 #include "mainwindow/RomToolSection.h"
 #include "mainwindow/Vorna.h"
@@ -68,18 +67,15 @@ void Vorna::BuildDebugToolSections() {
     }
     watcher->setToolTip(QStringLiteral("Watches chunks of ROM data for changes"));
 
-    // Beside "Use with caution" in "ROM Data", below the transfer buttons placed there.
+    // In "ROM Data": the section's own tools put it beside "Use with caution", below the transfer
+    // buttons (BuildRomDataTools).
     QWidget* romData = ROMFrame.size() > 3 ? ROMFrame[3] : RomToolSection(page, 3, "ROM Data");
     HexDataSearch.assign(2, nullptr);
     HexDataSearch[1] = NewButton(romData, "HexDataSearch", 1, "Compressed  Data  Search");
     HexDataSearch[1]->setToolTip(QStringLiteral(
         "Searches through the entire ROM for compressed data which matches the data in the textbox when "
         "uncompressed. *Very slow*. Press Esc to cancel."));
-    if (romData->layout())
-        romData->layout()->addWidget(HexDataSearch[1]);
-    else
-        HexDataSearch[1]->setGeometry(
-            TwipsRect(1845, 1650, 1725, 360)); // wider than its column: the caption needs it
+    if (romData->layout()) romData->layout()->addWidget(HexDataSearch[1]);
     connect(HexDataSearch[1], &QPushButton::clicked, this, [this] { HexDataSearch_Click(1); });
 
     QWidget* debug = RomToolSection(page, 5, "Debug Stuff");

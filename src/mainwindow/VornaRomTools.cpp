@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,17 @@ std::string ChooseOpenFile(Vorna& owner, FileDialogRunner* runner, const char* t
     return dialog.FileName().toStdString();
 }
 
+// A row of a section at `place` (in the section's twip layout) whose layout places its controls,
+// `spacing` pixels apart.
+QHBoxLayout& SectionRow(QWidget& section, const QRect& place, int spacing) {
+    auto* row = new QWidget(&section);
+    row->setGeometry(place);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return *layout;
+}
+
 } // namespace
 
 void Vorna::BuildRomDataTools() {
@@ -91,10 +103,17 @@ void Vorna::BuildRomDataTools() {
     const int digits[] = {6, 4};
     const int boxLeft[] = {kLeftColumn, kRightColumn};
     for (int i = 0; i < 2; ++i) {
-        NewLabel(&romData, QString(captions[i]) + "  $",
-                 TwipsRect(boxLeft[i], kBoxesTop, kBoxCaptionWidth, kBoxHeight));
+        // The caption takes the width its font asks, at least its share of the column; the box
+        // follows it.
+        QHBoxLayout& row =
+            SectionRow(romData, TwipsRect(boxLeft[i], kBoxesTop, kRightColumn - kLeftColumn, kBoxHeight), 0);
+        QLabel* caption = NewLabel(row.parentWidget(), QString(captions[i]) + "  $");
+        caption->setMinimumWidth(TwipsToPixels(kBoxCaptionWidth));
+        row.addWidget(caption);
         QLineEdit* box = NewHexBox(&romData, "ImportExportBinText", i, digits[i], filter);
-        box->setGeometry(TwipsRect(boxLeft[i] + kBoxCaptionWidth, kBoxesTop, kBoxWidth[i], kBoxHeight));
+        box->setFixedSize(TwipsToPixels(kBoxWidth[i]), TwipsToPixels(kBoxHeight));
+        row.addWidget(box);
+        row.addStretch(1);
         ImportExportBinText[static_cast<size_t>(i)] = box;
     }
     ImportExportBin.assign(2, nullptr);
@@ -114,7 +133,18 @@ void Vorna::BuildRomDataTools() {
         ImportExportBinComp[static_cast<size_t>(i)] = packed;
         connect(packed, &QPushButton::clicked, this, [this, i] { ImportExportBinComp_Click(i); });
     }
-    NewLabel(&romData, "Use with caution", TwipsRect(kLeftColumn, kCautionTop, kButtonWidth, kBoxHeight));
+    // "Use with caution" shares the last row with the compressed data search (made with the debug
+    // tools), whose caption is wider than a column: the caution its caption's width, the button
+    // the rest of the row.
+    QHBoxLayout& caution = SectionRow(
+        romData,
+        TwipsRect(kLeftColumn, kCautionTop, kRightColumn + kButtonWidth - kLeftColumn, kButtonHeight),
+        TwipsToPixels(kButtonGap));
+    caution.addWidget(NewLabel(caution.parentWidget(), "Use with caution"));
+    if (HexDataSearch.size() > 1 && HexDataSearch[1] && HexDataSearch[1]->parentWidget() == &romData)
+        caution.addWidget(HexDataSearch[1], 1);
+    else
+        caution.addStretch(1);
 }
 
 void Vorna::mnuExpandRom_Click() {

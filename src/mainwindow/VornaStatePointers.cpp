@@ -165,7 +165,7 @@ void Vorna::BuildStatePointerSection() {
     // Takes the focus so that no box keeps it; it has no size and is never seen.
     FocusTaker = new QScrollBar(Qt::Vertical, frame);
     FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     FocusTaker->setFixedSize(0, 0);
     grid->addWidget(FocusTaker, row, 0);
 

@@ -182,6 +182,7 @@ void DoorForm1::BuildControls() {
     connect(CloneDoorList1, &QListWidget::itemClicked, this,
             [this] { RefreshCloneDoor(CloneDoorList1->currentRow() + 1); });
     FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
+    KeepOffTabChain(*FocusTaker);
 }
 
 void DoorForm1::ReloadFromFile() {

@@ -143,6 +143,7 @@ void FX1Editor1::ShowDocument() {
 
 void FX1Editor1::BuildControls() {
     FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
+    KeepOffTabChain(*FocusTaker);
 
     FXHolder = NewFrame(this, "Door FX Select", TwipsRect(15, 0, 4395, 5700), "FXHolder");
     FXDoorSelect = NewDollarBox(FXHolder, "FXDoorSelect", -1, 4, BoxTwips(270, 270, 4), "0000");

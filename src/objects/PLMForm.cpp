@@ -76,8 +76,10 @@ PLMForm::PLMForm(AppState& state, PLMFormHost host, QWidget* owner)
 
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     FocusTaker->setGeometry(-100, -100, 10, 10);
+    // The editor opens with no box focused, as it did while the focus taker was its first Tab stop.
+    FocusTaker->setFocus();
 
     BuildSelector();
     BuildVariables();

@@ -82,8 +82,10 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
 
     FocusTaker = new QWidget(this);
     FocusTaker->setObjectName("FocusTaker");
-    FocusTaker->setFocusPolicy(Qt::StrongFocus);
+    KeepOffTabChain(*FocusTaker);
     FocusTaker->setGeometry(-100, -100, 10, 10);
+    // The editor opens with no box focused, as it did while the focus taker was its first Tab stop.
+    FocusTaker->setFocus();
 
     BuildSelector();
     BuildEntryFrame();

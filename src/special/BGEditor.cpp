@@ -171,6 +171,7 @@ void BGEditor::BuildControls() {
     connect(LoadBG, &QPushButton::clicked, this, [this] { LoadBG_Click(); });
     SetSaveControl(SaveBG);
     FocusTaker = button("FocusTaker", "", {-40, -40, 17, 13});
+    KeepOffTabChain(*FocusTaker);
 }
 
 void BGEditor::Form_Load(uint16_t bgPointer) {

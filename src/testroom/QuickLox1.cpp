@@ -215,6 +215,7 @@ void QuickLox1::BuildControls() {
     buttons->addWidget(CancelSRM);
     // Only takes the focus from a page button; it lies outside the visible area.
     FocusTaker = NewOptionButton(this, "FocusTaker", -1, {}, QRect(-100, -100, 10, 10));
+    KeepOffTabChain(*FocusTaker);
 
     // Page 0 of both groups starts pressed; page 5 waits for the ROM's mark.
     ShowPage(MainFrame, 0);

@@ -125,14 +125,13 @@ void SetFormTopmost(bool onTop, const QString& formName) {
         Qt::WindowFlags wanted = form->windowFlags();
         if (wanted.testFlag(Qt::WindowStaysOnTopHint) == onTop) continue;
         wanted.setFlag(Qt::WindowStaysOnTopHint, onTop);
-        // A window made for the system takes the flag on its own native window: the widget's
-        // change of flags would make a new one, which the system frames and places anew.
-        if (QWindow* native = form->windowHandle()) {
-            form->overrideWindowFlags(wanted);
-            native->setFlags(wanted);
-        } else {
-            form->setWindowFlags(wanted);
-        }
+        // The flag is set, never changed through the widget's change of flags: that makes the
+        // window anew, and puts it back with a move, which takes its place (the client area's
+        // corner) for the frame's corner, so the window manager shows it a frame's margin lower
+        // and to the right at every start. A window made for the system takes the flag on its own
+        // native window; one not made yet takes it when it is made.
+        form->overrideWindowFlags(wanted);
+        if (QWindow* native = form->windowHandle()) native->setFlags(wanted);
     }
 }
 

@@ -105,6 +105,10 @@ void NameControl(QObject& control, const char* name, int index) {
     if (index >= 0) SetControlIndex(control, index);
 }
 
+void KeepOffTabChain(QWidget& control) {
+    control.setFocusPolicy(Qt::ClickFocus);
+}
+
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }

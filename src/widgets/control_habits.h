@@ -60,5 +60,10 @@ int CheckedIndex(const std::vector<QAction*>& group);
 // focused push button, or the only one shown. True when a button was pressed.
 bool PressButtonForEnter(QWidget& dialog, const QKeyEvent& key);
 
+// A control the user never sees, kept out of sight on purpose: one that takes the focus from code
+// so that no box keeps it, or one holding a value that other controls set. Tab passes it by (a
+// Tab stop there would show the focus nowhere); the code's setFocus still reaches it.
+void KeepOffTabChain(QWidget& control);
+
 // A rectangle of a layout given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QMainWindow>
@@ -373,9 +374,11 @@ void GatherWindows(const std::vector<QWidget*>& windows) {
 }
 
 QFont TitleBarFont() {
-    // The toolkit keeps the title-bar font of its platform theme under this class name, and
-    // answers the application's font when the theme names none.
-    return QApplication::font("QMdiSubWindowTitleBar");
+    // The window manager draws titles in the desktop's title font, most in bold: never in the
+    // form font, which is the desktop's made narrower to fit the layouts' twips.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return font;
 }
 
 int TitleFitWidth(const QWidget& window) {

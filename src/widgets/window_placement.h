@@ -101,7 +101,8 @@ void GatherWindows(const std::vector<QWidget*>& windows);
 // is left to the window manager's choice.
 bool WindowHasPlace(const QWidget& window);
 
-// The font of title bars: the application's, unless the toolkit names one for them.
+// The font of title bars: the desktop's title font, in bold, as window managers draw titles; not
+// the application's form font.
 QFont TitleBarFont();
 
 // The client width at which the window's title bar shows its whole caption.

@@ -47,8 +47,10 @@
 #include "support/test_screen.h"
 #include "widgets/MsgboxForm.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/readable_text.h"
 #include "widgets/window_placement.h"
+#include <QAbstractScrollArea>
 #include <QComboBox>
 
 namespace {
@@ -91,6 +93,37 @@ bool IsControl(const QWidget* w) {
            qobject_cast<const QLineEdit*>(w);
 }
 
+// Whether the user can see any of the control: it has a size, and lies at least in part inside
+// each of its containers up to its window (a scroll area's page scrolls: what lies on it is seen
+// once scrolled to).
+bool CanBeSeen(const QWidget& control) {
+    if (control.width() <= 0 || control.height() <= 0) return false;
+    for (const QWidget* w = &control; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* container = w->parentWidget();
+        if (!container) break;
+        const bool scrolled =
+            container->parentWidget() &&
+            qobject_cast<const QAbstractScrollArea*>(container->parentWidget()) &&
+            static_cast<const QAbstractScrollArea*>(container->parentWidget())->viewport() == container;
+        if (!scrolled && !container->rect().intersects(QRect(w->mapTo(container, QPoint(0, 0)), w->size())))
+            return false;
+    }
+    return true;
+}
+
+// The controls of the window that Tab reaches although the user cannot see them: a press of Tab
+// would show the focus nowhere.
+std::vector<const QWidget*> UnseenTabStops(QWidget& window) {
+    std::vector<const QWidget*> unseen;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || !w->isVisible() || !w->isEnabled() ||
+            (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            continue;
+        if (!CanBeSeen(*w)) unseen.push_back(w);
+    }
+    return unseen;
+}
+
 // What the user meets around the window's controls and at its frame on this screen.
 std::vector<std::string> ScreenProblems(QWidget& window, QMainWindow& mainWindow) {
     std::vector<std::string> problems;
@@ -102,15 +135,15 @@ std::vector<std::string> ScreenProblems(QWidget& window, QMainWindow& mainWindow
     };
     if (!area.contains(frame))
         problems.push_back("frame " + at(frame) + " outside the available " + at(area));
-    // The title bar's font: the application's unless the toolkit keeps one for title bars.
-    QString title = window.windowTitle();
-    title.remove("[*]");
-    const int titleWidth =
-        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
-        kTitleBarButtonsWidth;
+    // The title in the window manager's font, the desktop's and bold, not the narrower form font.
+    const int titleWidth = TitleFitWidth(window);
     if (frame.width() < titleWidth)
-        problems.push_back("title \"" + title.toStdString() + "\" needs " + std::to_string(titleWidth) +
-                           " px of title bar, the frame is " + std::to_string(frame.width()));
+        problems.push_back("title \"" + window.windowTitle().toStdString() + "\" needs " +
+                           std::to_string(titleWidth) + " px of title bar, the frame is " +
+                           std::to_string(frame.width()));
+    for (const QWidget* stop : UnseenTabStops(window))
+        problems.push_back(stop->objectName().toStdString() + " (" + stop->metaObject()->className() +
+                           "): a Tab stop that cannot be seen");
     if (&window != &mainWindow && mainWindow.isVisible()) {
         const QMenuBar* bar = mainWindow.menuBar();
         const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
@@ -153,6 +186,13 @@ class EveryWindowLayout : public SampleProgramTest, public testing::WithParamInt
             const QString inUse = QFontInfo(QApplication::font()).family();
             ASSERT_TRUE(inUse.startsWith(family))
                 << family.toStdString() << " is not installed; the windows draw with " << inUse.toStdString();
+        }
+        // And the fixed-pitch family that the hex boxes and text pages take.
+        if (const QString family = qEnvironmentVariable("VORNA_TEST_FIXED_FONT_FAMILY"); !family.isEmpty()) {
+            const QString inUse = QFontInfo(FixedFont()).family();
+            ASSERT_EQ(inUse, family) << family.toStdString()
+                                     << " is not installed; the fixed-pitch text draws with "
+                                     << inUse.toStdString();
         }
         screen_ = std::make_unique<TestScreenChange>(GetParam().Size, kLaptopPanelHeight);
         Prepare({}, "Sample.sfc", [](SampleRom& rom) { AddDoorEditorDoors(rom); });

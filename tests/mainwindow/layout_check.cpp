@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -301,6 +302,10 @@ struct Checker {
     }
 
     void Check(QWidget* w) {
+        // What a scroll area scrolls is a page of its own, larger than the frame it is seen
+        // through: its controls are checked against it, wherever the frame shows it now.
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget())
+            CheckScrolled(*scroll->widget());
         if (IsControl(w)) {
             std::optional<Caption> caption;
             if (auto* label = qobject_cast<QLabel*>(w)) caption = LabelCaption(label);
@@ -313,6 +318,13 @@ struct Checker {
         }
         if (HasOwnParts(w)) return;
         CheckChildren(w);
+    }
+
+    void CheckScrolled(QWidget& root) {
+        if (root.isHidden()) return;
+        Checker inner{root, {}};
+        inner.CheckChildren(&root);
+        problems.insert(problems.end(), inner.problems.begin(), inner.problems.end());
     }
 
     void CheckChildren(QWidget* w) {

@@ -8,8 +8,9 @@ class QWidget;
 // option button or frame wider or taller than the room the widget's style gives it; a control
 // that reaches outside its container (and so outside the window); a control that a sibling
 // above it covers, wholly or in part; a control that covers a frame's caption. Only what is
-// visible counts. Canvases that scroll inside a smaller frame, and what lies on them, are left
-// out: their parts are meant to run past the frame.
+// visible counts. The widget a scroll area scrolls is checked as a window of its own, whatever
+// part of it the frame shows. Canvases that scroll inside a smaller frame, and what lies on them,
+// are left out: their parts are meant to run past the frame.
 std::vector<std::string> LayoutProblems(QWidget& window);
 
 // The problems, one a line, for a failure message.

@@ -66,9 +66,7 @@ TEST_F(AlertWindowTest, ShowsTheAlertsTextsAndButtons) {
     EXPECT_EQ(Element<QPushButton>(form, "cmdYesNoCancel", 0)->text(), "Cancel");
     // 2805 x (1680 + 165) twips, taller only where a line needs more room in this face, and wider
     // only where the caption needs more room in the title bar.
-    EXPECT_EQ(form.width(),
-              std::max(187, QFontMetrics(QApplication::font()).horizontalAdvance(" Bad ROM Size") +
-                                kTitleBarButtonsWidth));
+    EXPECT_EQ(form.width(), std::max(187, TitleFitWidth(form)));
     EXPECT_GE(form.height(), 123);
 }
 

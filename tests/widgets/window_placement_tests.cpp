@@ -261,8 +261,7 @@ TEST_F(PlaceWindowTest, EachShownWindowIsFittedToItsCaptionAndItsScreen) {
         ProcessEvents();
         const QRect frame = window.frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << Text(frame);
-        const int titleWidth =
-            QFontMetrics(QApplication::font()).horizontalAdvance(c.Title) + kTitleBarButtonsWidth;
+        const int titleWidth = TitleFitWidth(window);
         EXPECT_GE(frame.width(), std::min(titleWidth, area.width()));
         const int widenedBy = std::max(0, window.width() - c.Size.width());
         EXPECT_EQ(button->x(), 10 + widenedBy / 2) << "the controls stay centred";
