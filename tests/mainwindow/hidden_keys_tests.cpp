@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "mainwindow/AboutKo.h"
 #include "menu_clicks.h"
 #include "support/temp_folder.h"
+#include "widgets/window_placement.h"
 
 namespace {
 
@@ -313,7 +315,9 @@ TEST_F(HiddenKeysWindow, AboutOpensFromTheMenuBelowTheMainWindowAndItsLinksOpen)
         seen = true;
         EXPECT_EQ(about->windowTitle(), " About Vorna Ko");
         EXPECT_EQ(about->pos(), main.pos() + QPoint(TwipsToPixels(330), TwipsToPixels(1275)));
-        EXPECT_EQ(about->size(), QSize(TwipsToPixels(3075), TwipsToPixels(3105)));
+        // Its twips, wider where the title bar needs the room for its caption.
+        EXPECT_EQ(about->size(),
+                  QSize(std::max(TwipsToPixels(3075), TitleFitWidth(*about)), TwipsToPixels(3105)));
         EXPECT_EQ(about->VersionLabel->text().toStdString(), VersionLabelText(RunningVersion()));
         ASSERT_EQ(about->LinkLabel.size(), 4u);
         EXPECT_EQ(about->LinkLabel[2]->cursor().shape(), Qt::PointingHandCursor);

@@ -54,6 +54,8 @@ class LoadChosenTilesetTest : public ::testing::Test {
         return LoadChosenTileset(profile, choice, choices_, view_, mode7Undo_, pictures_);
     }
 
+    // The loader writes the joined tables under the program's Files/Temp: a folder of the test's own.
+    TempAppFolder programFolder_;
     TempFolder folder_;
     std::unique_ptr<SampleRom> rom_;
     std::array<CreOffsets, 4> sets_{};
