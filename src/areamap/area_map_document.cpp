@@ -5,20 +5,6 @@
 #include "core/hex_address.h"
 #include "room/room_header.h"
 
-namespace {
-
-std::vector<uint8_t> BytesAt(const RomReader& rom, int64_t pc, int64_t size) {
-    std::vector<uint8_t> bytes;
-    for (int64_t k = 0; k < size; ++k) {
-        const std::optional<uint8_t> byte = rom.Byte(pc + k);
-        if (!byte) break;
-        bytes.push_back(*byte);
-    }
-    return bytes;
-}
-
-} // namespace
-
 AreaMapDocument::AreaMapDocument(AreaMapState& map) : RomDocument("Map Editor"), map_(map) {}
 
 void AreaMapDocument::SetArea(int area, bool variant, bool placesInHeaders,
@@ -64,15 +50,15 @@ std::optional<std::vector<DocumentField>> AreaMapDocument::ReadFields(const RomR
     map_.Icons = ReadMapIcons(rom, area_);
     for (int cell = 0; cell < kMapCells; ++cell) {
         const int64_t pc = map_.TilemapOffset + 2 * int64_t{cell};
-        fields.push_back({"map tile word", pc, BytesAt(rom, pc, 2), 2});
+        fields.push_back({"map tile word", pc, FieldBytesAt(rom, pc, 2), 2});
     }
     for (int k = 0; k < kMapRevealBytes; ++k) {
         const int64_t pc = map_.RevealOffset + k;
-        fields.push_back({"map reveal byte", pc, BytesAt(rom, pc, 1), 1});
+        fields.push_back({"map reveal byte", pc, FieldBytesAt(rom, pc, 1), 1});
     }
     for (const MapIconEntryBytes& entry : MapIconEntries(map_.Icons, true)) {
         const auto size = static_cast<int64_t>(entry.Bytes.size());
-        fields.push_back({"map icon entry", entry.Pc, BytesAt(rom, entry.Pc, size), size});
+        fields.push_back({"map icon entry", entry.Pc, FieldBytesAt(rom, entry.Pc, size), size});
         iconEntriesRead_.push_back({entry.Pc, fields.back().Bytes});
     }
     if (placesInHeaders_ && roomKeys_) {

@@ -12,6 +12,16 @@ std::string FieldRangeText(const DocumentField& field) {
 
 } // namespace
 
+std::vector<uint8_t> FieldBytesAt(const RomReader& rom, int64_t pc, int64_t size) {
+    std::vector<uint8_t> bytes;
+    for (int64_t k = 0; k < size; ++k) {
+        const std::optional<uint8_t> byte = rom.Byte(pc + k);
+        if (!byte) break;
+        bytes.push_back(*byte);
+    }
+    return bytes;
+}
+
 RomDocument::RomDocument(std::string name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
 RomDocument::~RomDocument() = default;

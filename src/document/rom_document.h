@@ -26,6 +26,9 @@ struct DocumentField {
     bool CutShort() const { return static_cast<int64_t>(Bytes.size()) < Size; }
 };
 
+// The bytes of [pc, pc + size) that `rom` holds: cut short where the image ends (a field as read).
+std::vector<uint8_t> FieldBytesAt(const RomReader& rom, int64_t pc, int64_t size);
+
 // What a document's save did.
 enum class DocumentSaveOutcome {
     NothingEdited, // no field differs from the base: nothing written, the document shows the file

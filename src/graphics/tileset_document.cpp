@@ -11,23 +11,13 @@ namespace {
 constexpr int64_t kRawPaletteBytes = 256;
 constexpr int64_t kTilesetEntryBytes = 9;
 
-std::vector<uint8_t> BytesAt(const RomReader& rom, int64_t pc, int64_t size) {
-    std::vector<uint8_t> bytes;
-    for (int64_t k = 0; k < size; ++k) {
-        const std::optional<uint8_t> byte = rom.Byte(pc + k);
-        if (!byte) break;
-        bytes.push_back(*byte);
-    }
-    return bytes;
-}
-
 // The compressed block at `pc` as far as it decompresses (one byte when it does not), whole.
 std::optional<DocumentField> BlockField(const RomReader& rom, const char* what, int64_t pc) {
     if (pc <= 0 || !rom.InRange(pc)) return std::nullopt;
     const CompressionSession session(rom);
     CompressionSizes sizes;
     const int64_t size = std::max(GetCompressedSize(session, rom.RomBase() + pc, sizes), 1);
-    return DocumentField{what, pc, BytesAt(rom, pc, size), size, true};
+    return DocumentField{what, pc, FieldBytesAt(rom, pc, size), size, true};
 }
 
 } // namespace
@@ -83,13 +73,13 @@ std::optional<std::vector<DocumentField>> TilesetDocument::ReadFields(const RomR
     palette_ = tileset_.TruePalette;
     if (places_.VariantPalette) {
         const int64_t pc = *places_.VariantPalette;
-        paletteBytes_ = BytesAt(rom, pc, kRawPaletteBytes);
+        paletteBytes_ = FieldBytesAt(rom, pc, kRawPaletteBytes);
         fields.push_back({kPaletteBytes, pc, paletteBytes_, kRawPaletteBytes});
     } else {
         block(kPaletteBytes, places_.Palette, paletteBytes_);
     }
     const auto pointer = [&](const char* what, int64_t pc, int64_t size) {
-        if (pc > 0 && rom.InRange(pc)) fields.push_back({what, pc, BytesAt(rom, pc, size), size});
+        if (pc > 0 && rom.InRange(pc)) fields.push_back({what, pc, FieldBytesAt(rom, pc, size), size});
     };
     pointer("tileset entry", places_.Entry, kTilesetEntryBytes);
     pointer("CRE table pointer", places_.CreTableAddress, 2);
