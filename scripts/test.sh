@@ -8,7 +8,9 @@ bash scripts/setup.sh
 # Unity groups and ld.lld: without them a clean build takes twice as long on a small machine.
 fast=(-DVORNA_UNITY_BUILD=ON -DVORNA_LLD=ON)
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON -DVORNA_BUILD_BENCH=ON "${fast[@]}"
+# The benchmarks are not built here: no test runs them, and their times are taken in a build
+# without sanitizers. -DVORNA_BUILD_BENCH=ON builds them beside the tests.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON -DVORNA_BUILD_BENCH=OFF "${fast[@]}"
 cmake --build "$build"
 (
   export QT_QPA_PLATFORM=offscreen
