@@ -16,23 +16,25 @@ struct LibraryEntry {
     int Rank;
 };
 
+// A library's rank is its place in the table. The codec is the platform's lowest part, a library of
+// its own so that its tests can be built without the rest.
 constexpr LibraryEntry kLibraries[] = {
-    {"vorna_platform", 0}, {"vorna_model", 1}, {"vorna_widgets", 2},
-    {"vorna_windows", 3},  {"vorna_app", 4},   {"vorna-ko", 5},
+    {"vorna_codec", 0},   {"vorna_platform", 1}, {"vorna_model", 2}, {"vorna_widgets", 3},
+    {"vorna_windows", 4}, {"vorna_app", 5},      {"vorna-ko", 6},
 };
 // The libraries up to this rank are the model's and never link Qt Widgets.
-constexpr int kModelLibraryRank = 1;
+constexpr int kModelLibraryRank = 2;
 
 struct FolderEntry {
     const char* Name;
     int Rank;
     // The targets its files go into: one library, the editor folders' model files aside (and
-    // app's executable).
+    // app's executable, and platform's codec).
     const char* Targets[2];
 };
 
 constexpr FolderEntry kFolders[] = {
-    {"platform", 0, {"vorna_platform"}},
+    {"platform", 0, {"vorna_platform", "vorna_codec"}},
     {"core", 1, {"vorna_model"}},
     {"room", 2, {"vorna_model"}},
     {"render", 3, {"vorna_model"}},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -540,31 +541,47 @@ bool SampleRom::WriteFilesTree(const fs::path& filesFolder) const {
     return FilesTree().WriteTo(filesFolder);
 }
 
+namespace {
+
+// The copier header of an image of `size` bytes: its size in 8 KiB units, and the copier's mark
+// bytes.
+std::vector<uint8_t> CopierHeader(int64_t size) {
+    std::vector<uint8_t> header(kCopierHeaderSize, 0x00);
+    const int64_t units = size / 0x2000;
+    header[0] = static_cast<uint8_t>(units);
+    header[1] = static_cast<uint8_t>(units >> 8);
+    header[8] = 0xAA;
+    header[9] = 0xBB;
+    header[10] = 0x04;
+    return header;
+}
+
+} // namespace
+
 std::vector<uint8_t> SampleRom::FileBytes() const {
     if (!copierHeader_) return image_;
-    std::vector<uint8_t> file(kCopierHeaderSize, 0x00);
-    // Copier header: the image size in 8 KiB units, and the copier's mark bytes.
-    const int64_t units = Size() / 0x2000;
-    file[0] = static_cast<uint8_t>(units);
-    file[1] = static_cast<uint8_t>(units >> 8);
-    file[8] = 0xAA;
-    file[9] = 0xBB;
-    file[10] = 0x04;
+    std::vector<uint8_t> file = CopierHeader(Size());
     file.insert(file.end(), image_.begin(), image_.end());
     return file;
 }
 
+// Writes the image from where it is held, without a copy of the file's bytes first.
 bool SampleRom::WriteFile(const fs::path& path) const {
-    const std::vector<uint8_t> bytes = FileBytes();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (copierHeader_) {
+        const std::vector<uint8_t> header = CopierHeader(Size());
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    }
+    out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
     out.close();
     return static_cast<bool>(out);
 }
 
 // ---------------------------------------------------------------- the default image
 
-SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
+namespace {
+
+SampleRom BuildSampleRom(const SampleRomOptions& options) {
     SampleRom rom(options);
 
     // Each subsystem's structure builder adds its data and tables here, in the order of the
@@ -598,6 +615,19 @@ SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
 
     rom.UpdateChecksum();
     return rom;
+}
+
+} // namespace
+
+// Most tests of a process start from the same few samples: each is built once per process for its
+// options, and every caller gets a copy of its own.
+SampleRom BuildDefaultSampleRom(const SampleRomOptions& options) {
+    static std::mutex mutex;
+    static std::map<SampleRomOptions, SampleRom> built;
+    const std::lock_guard lock(mutex);
+    auto found = built.find(options);
+    if (found == built.end()) found = built.emplace(options, BuildSampleRom(options)).first;
+    return found->second;
 }
 
 int RunMakeSampleRom(const std::vector<std::string>& args) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -84,6 +85,7 @@ struct SampleRomOptions {
     bool variantLayout = false;           // '?' at $7FBF
     bool variantPalettes = false;         // 'i' at $1C7FF7
     uint8_t flagByte = 0x00;              // editor flag byte at PC 0
+    auto operator<=>(const SampleRomOptions&) const = default;
 };
 
 // The Files/ tree to write beside an image: file contents keyed by their path relative to
