@@ -435,6 +435,48 @@ TEST_F(PaletteEditorWindowTest, AStepRepaintsThePreviewAloneAndMarksItsLine) {
             << "the marks went, line " << line;
 }
 
+// What a step paints on screen is the preview a redraw of its line paints, with the marks down
+// the right edge: after N steps the preview is grabbed, then the box is unticked (the palette
+// stands still on that line, redrawn whole) and grabbed again. Over a 16-line palette, wrapping.
+TEST_F(PaletteEditorWindowTest, AStepPaintsWhatARedrawOfItsLinePaintsBesideTheMarks) {
+    Open();
+    ChooseSuit(kThermal, kHeat);
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 16);
+    pe.AnimateSpeed->setValue(0); // a step at every tick
+    const auto grabbed = [&] {
+        return pe.PalettePreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int steps : {1, 2, 7, 15, 16, 19}) {
+        SCOPED_TRACE(steps);
+        const int line = (pe.ChosenLine() + steps) % 16;
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+        for (int step = 0; step < steps; ++step)
+            pe.AnimateTimer.Advance(1);
+        ASSERT_EQ(pe.ChosenLine(), line);
+        const QImage moving = grabbed();
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.PalLineOption[static_cast<size_t>(line)]->isChecked());
+        const QImage still = grabbed();
+        ASSERT_EQ(moving.size(), still.size());
+        int differing = 0;
+        for (int y = 0; y < still.height(); ++y)
+            for (int x = 0; x < still.width(); ++x) {
+                const int mark = (y - kSuitPreviewMarkTop) / kSuitPreviewMarkPitch;
+                const bool onMark =
+                    x >= kSuitPreviewMarkLeft && x < kSuitPreviewMarkLeft + kSuitPreviewMarkWidth &&
+                    y >= kSuitPreviewMarkTop && mark < 16 &&
+                    (y - kSuitPreviewMarkTop) % kSuitPreviewMarkPitch < kSuitPreviewMarkHeight;
+                const QRgb expected = !onMark        ? still.pixel(x, y)
+                                      : mark == line ? kSuitPreviewMarkLit
+                                                     : kSuitPreviewMarkUnlit;
+                differing += moving.pixel(x, y) == expected ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // On the real timer the animation wakes only at its steps, a whole step (six ticks at the middle
 // speed) apart; a new speed chosen between two steps wakes it to count against the new step.
 TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
