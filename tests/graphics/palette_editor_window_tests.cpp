@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "core/alerts.h"
 #include "core/hex_address.h"
@@ -513,6 +515,41 @@ TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
     const size_t before = steps.size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= before + 3; }, 5000));
     pe.AnimateTimer.Stop();
+}
+
+// On a busy machine a step comes late: the next one still waits a whole step after it (it is
+// not run early to make up for the delay), and no ticks wait queued behind it. Here every third
+// step holds the program for a tick and a half; at the fastest speed (a step a tick) and at the
+// middle speed (six ticks) no two steps come closer than a step.
+TEST_F(PaletteEditorWindowTest, AStepThatComesLateIsNotMadeUpFor) {
+    OpenThreeLineUserPalette();
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 3);
+    for (const int speed : {0, -5}) {
+        SCOPED_TRACE(speed);
+        pe.AnimateSpeed->setValue(speed);
+        const int ticksPerStep = 1 - speed;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> steps; // when each step came
+        const QMetaObject::Connection watch =
+            QObject::connect(&pe, &PaletteEditor::AnimatedLineShown, &pe, [&steps, &clock](int) {
+                steps.push_back(clock.elapsed());
+                if (steps.size() % 3 == 1)
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(3 * TickSource::kTickIntervalMs / 2));
+            });
+        pe.AnimateTimer.Start();
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 9; }, 20000));
+        QObject::disconnect(watch);
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        pe.AnimateTimer.Stop();
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GE(steps[i] - steps[i - 1], ticksPerStep * TickSource::kTickIntervalMs - 1)
+                << "step " << i;
+    }
 }
 
 TEST_F(PaletteEditorWindowTest, LinesAreCopiedAndPastedByTheLineSize) {
