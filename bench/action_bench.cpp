@@ -32,7 +32,8 @@
 //                                                                                  goal < 2 ms/s
 //   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed; both shown rows
 //                           give the widgets painted per step of the palette (paints_per_step,
-//                           goal 1: the preview alone)
+//                           goal 1: the preview alone), its steps per second (steps_per_s: the
+//                           speed's, loaded or not) and the CPU per step (cpu_us_per_step)
 // The housekeeping tick runs as in the program: an action starts with the tick at rest, its
 // time ends at the end of the redraw it leaves pending, and its CPU time (cpu_median_ms) runs on
 // until the tick rests again, so that it holds what the tick does after the action (the
@@ -337,13 +338,15 @@ class RunningProgram {
     // True when the ROM file no longer holds the bytes it was opened with.
     bool RomFileChanged(const SampleRom& opened) const { return ReadFile(romPath_, 0) != opened.FileBytes(); }
 
-    // Runs the event loop with the housekeeping tick going for `seconds`; returns the CPU
-    // milliseconds the process used per second meanwhile.
-    double IdleCpuPerSecond(double seconds) {
+    // Runs the event loop with the housekeeping tick going for `seconds`, after a settling time;
+    // returns the CPU milliseconds the process used per second meanwhile. `atStart` runs as the
+    // measured time begins.
+    double IdleCpuPerSecond(double seconds, const std::function<void()>& atStart = {}) {
         if (!main_->HousekeepingTick().IsRunning()) main_->HousekeepingTick().Start();
         // The tick runs until its next settings save (at most 300 ticks, 4.8 s) has kept what
         // the open changed; then it rests.
         RunEventLoopFor(6.0);
+        if (atStart) atStart();
         const double cpuBefore = CpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         RunEventLoopFor(seconds);
@@ -506,14 +509,18 @@ int RunChild(const std::string& name, const char* romPath) {
             std::fprintf(stderr, "no idle state %s\n", state.c_str());
             return 2;
         }
-        // The steps of a palette shown moving, and the widgets they repaint.
+        // The steps of a palette shown moving in the measured time, and the widgets they repaint.
         PaintCounter paints;
         int steps = 0;
         if (state.starts_with("/AnimatedPaletteShown"))
             QObject::connect(&program.Windows().PaletteEditorWindow(), &PaletteEditor::AnimatedLineShown,
                              [&steps](int) { ++steps; });
-        const double cpu = program.IdleCpuPerSecond(kIdleSeconds);
-        std::printf("%.3f %.3f\n", cpu, steps > 0 ? paints.Paints / static_cast<double>(steps) : 0.0);
+        const double cpu = program.IdleCpuPerSecond(kIdleSeconds, [&] {
+            steps = 0;
+            paints.Paints = 0;
+        });
+        std::printf("%.3f %.3f %.3f\n", cpu, steps > 0 ? paints.Paints / static_cast<double>(steps) : 0.0,
+                    steps / kIdleSeconds);
         return 0;
     }
     const std::optional<ActionSpec> action = FindAction(name);
@@ -630,25 +637,34 @@ void FreshProcess(benchmark::State& state, const std::string& name, Screen scree
         action->Memory);
 }
 
-// name: IdleProgram, or IdleProgram/ and the state the program rests in.
+// name: IdleProgram, or IdleProgram/ and the state the program rests in. A fresh process gives
+// its CPU milliseconds per second at rest and, for a palette shown moving, the widgets painted
+// per step and the steps per second (in the figures' first three places). The steps per second
+// stay those of the speed chosen on a busy machine (a late step is not made up for), so the CPU
+// per step (cpu_us_per_step) tells what a busy machine costs a step.
 void IdleProgram(benchmark::State& state, const std::string& name, Screen screen) {
     const SampleRom& rom = PlainSample();
     TempAppFolder folder(rom);
-    double total = 0;
+    double cpu = 0;
     double paints = 0;
+    double steps = 0;
     for (auto _ : state) {
         const std::optional<ChildFigures> figures = RunFreshProcess(name, rom, folder, screen);
         if (!figures) {
             state.SkipWithError("the fresh process failed");
             return;
         }
-        total += figures->Ms;
+        cpu += figures->Ms;
         paints += figures->CpuMs;
+        steps += figures->PeakMiB;
         state.SetIterationTime(kIdleSeconds);
     }
-    state.counters["cpu_ms_per_s"] = total / static_cast<double>(state.iterations());
-    if (name.find("AnimatedPaletteShown") != std::string::npos)
-        state.counters["paints_per_step"] = paints / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_s"] = cpu / iterations;
+    if (name.find("AnimatedPaletteShown") == std::string::npos) return;
+    state.counters["paints_per_step"] = paints / iterations;
+    state.counters["steps_per_s"] = steps / iterations;
+    if (steps > 0) state.counters["cpu_us_per_step"] = 1000 * cpu / steps;
 }
 
 // The same action on fresh programs inside this process; only the action is timed.

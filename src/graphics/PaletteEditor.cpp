@@ -636,8 +636,9 @@ void PaletteEditor::PalLineOption_Click(int index) {
 
 // A step of the animation: only the line moves, so the preview's tiles, decoded at the last
 // redraw, are coloured anew with it, and the preview marks the line: one picture repainted a
-// step. The line buttons are left alone while the palette moves (each would repaint, and tell
-// the accessibility layer, at every step).
+// step, at once, in the pass of the event loop the step's timer woke (an update would post its
+// paint and wake the loop a second time). The line buttons are left alone while the palette
+// moves (each would repaint, and tell the accessibility layer, at every step).
 void PaletteEditor::ShowAnimatedLine(int index) {
     chosenLine_ = std::clamp(index, 0, kLineCount - 1);
     RecolourTavraPreview();
@@ -645,6 +646,7 @@ void PaletteEditor::ShowAnimatedLine(int index) {
     while (lines < kLineCount && !PalLineOption[static_cast<size_t>(lines)]->isHidden())
         ++lines;
     MarkSuitPreviewLine(chosenLine_, lines, preview_.Preview, PalettePreview->Image());
+    PalettePreview->repaint();
     animatedLinesShown_ = true;
     emit AnimatedLineShown(chosenLine_);
 }
@@ -708,9 +710,11 @@ void PaletteEditor::AnimateTimer_Timer() {
             ShowAnimatedLine(next);
         }
     }
-    // No tick between two steps does anything: the timer sleeps until the next one is due.
-    const int ticksToStep = ticksPerStep - std::min(AnimateTicks, ticksPerStep - 1);
-    if (ticksToStep > 1) AnimateTimer.RestFor(ticksToStep);
+    // No tick between two steps does anything: the timer sleeps until the next one is due,
+    // counted from the end of this tick, at the fastest speed too. A step that comes late (a busy
+    // machine) is followed by a whole step's wait, never by one run early to catch up, and no
+    // tick waits queued behind a step.
+    AnimateTimer.RestFor(ticksPerStep - std::min(AnimateTicks, ticksPerStep - 1));
 }
 
 // A new speed counts the ticks already gone by against the step it asks for at the next tick.
@@ -795,7 +799,6 @@ void PaletteEditor::RecolourTavraPreview() {
     }
     ++previewRedraws_;
     RecolourShownSuitPreview(ChosenLine(), PreviewSwatches(), preview_, PalettePreview->Image());
-    PalettePreview->Refresh();
 }
 
 // After a full draw: the picture shown takes the drawn preview.

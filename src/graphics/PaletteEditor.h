@@ -60,7 +60,8 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     void LayoutPaletteGrid(bool reread);
     // Redraws the suit preview in the chosen line's colours.
     void RefreshTavraPreview();
-    // The preview's decoded tiles coloured with the chosen line (a full redraw when none are).
+    // The preview's decoded tiles coloured with the chosen line, not yet repainted (a full redraw
+    // when none are).
     void RecolourTavraPreview();
 
     // --- Handlers

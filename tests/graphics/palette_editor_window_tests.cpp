@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "core/alerts.h"
 #include "core/hex_address.h"
@@ -435,6 +437,48 @@ TEST_F(PaletteEditorWindowTest, AStepRepaintsThePreviewAloneAndMarksItsLine) {
             << "the marks went, line " << line;
 }
 
+// What a step paints on screen is the preview a redraw of its line paints, with the marks down
+// the right edge: after N steps the preview is grabbed, then the box is unticked (the palette
+// stands still on that line, redrawn whole) and grabbed again. Over a 16-line palette, wrapping.
+TEST_F(PaletteEditorWindowTest, AStepPaintsWhatARedrawOfItsLinePaintsBesideTheMarks) {
+    Open();
+    ChooseSuit(kThermal, kHeat);
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 16);
+    pe.AnimateSpeed->setValue(0); // a step at every tick
+    const auto grabbed = [&] {
+        return pe.PalettePreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int steps : {1, 2, 7, 15, 16, 19}) {
+        SCOPED_TRACE(steps);
+        const int line = (pe.ChosenLine() + steps) % 16;
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+        for (int step = 0; step < steps; ++step)
+            pe.AnimateTimer.Advance(1);
+        ASSERT_EQ(pe.ChosenLine(), line);
+        const QImage moving = grabbed();
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.PalLineOption[static_cast<size_t>(line)]->isChecked());
+        const QImage still = grabbed();
+        ASSERT_EQ(moving.size(), still.size());
+        int differing = 0;
+        for (int y = 0; y < still.height(); ++y)
+            for (int x = 0; x < still.width(); ++x) {
+                const int mark = (y - kSuitPreviewMarkTop) / kSuitPreviewMarkPitch;
+                const bool onMark =
+                    x >= kSuitPreviewMarkLeft && x < kSuitPreviewMarkLeft + kSuitPreviewMarkWidth &&
+                    y >= kSuitPreviewMarkTop && mark < 16 &&
+                    (y - kSuitPreviewMarkTop) % kSuitPreviewMarkPitch < kSuitPreviewMarkHeight;
+                const QRgb expected = !onMark        ? still.pixel(x, y)
+                                      : mark == line ? kSuitPreviewMarkLit
+                                                     : kSuitPreviewMarkUnlit;
+                differing += moving.pixel(x, y) == expected ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // On the real timer the animation wakes only at its steps, a whole step (six ticks at the middle
 // speed) apart; a new speed chosen between two steps wakes it to count against the new step.
 TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
@@ -471,6 +515,41 @@ TEST_F(PaletteEditorWindowTest, TheRunningAnimationWakesOnlyAtItsSteps) {
     const size_t before = steps.size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= before + 3; }, 5000));
     pe.AnimateTimer.Stop();
+}
+
+// On a busy machine a step comes late: the next one still waits a whole step after it (it is
+// not run early to make up for the delay), and no ticks wait queued behind it. Here every third
+// step holds the program for a tick and a half; at the fastest speed (a step a tick) and at the
+// middle speed (six ticks) no two steps come closer than a step.
+TEST_F(PaletteEditorWindowTest, AStepThatComesLateIsNotMadeUpFor) {
+    OpenThreeLineUserPalette();
+    PaletteEditor& pe = Pe();
+    ASSERT_EQ(ShownLineButtons(), 3);
+    for (const int speed : {0, -5}) {
+        SCOPED_TRACE(speed);
+        pe.AnimateSpeed->setValue(speed);
+        const int ticksPerStep = 1 - speed;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> steps; // when each step came
+        const QMetaObject::Connection watch =
+            QObject::connect(&pe, &PaletteEditor::AnimatedLineShown, &pe, [&steps, &clock](int) {
+                steps.push_back(clock.elapsed());
+                if (steps.size() % 3 == 1)
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(3 * TickSource::kTickIntervalMs / 2));
+            });
+        pe.AnimateTimer.Start();
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        ASSERT_TRUE(pe.AnimatedCheck->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 9; }, 20000));
+        QObject::disconnect(watch);
+        QTest::mouseClick(pe.AnimatedCheck, Qt::LeftButton, {}, QPoint(6, pe.AnimatedCheck->height() / 2));
+        pe.AnimateTimer.Stop();
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GE(steps[i] - steps[i - 1], ticksPerStep * TickSource::kTickIntervalMs - 1)
+                << "step " << i;
+    }
 }
 
 TEST_F(PaletteEditorWindowTest, LinesAreCopiedAndPastedByTheLineSize) {
