@@ -57,6 +57,9 @@
 //   action_bench --first-saves N        FirstSaveRoom alone, N processes, with its median
 //   action_bench --child ACTION ROM     (used by the above) one fresh program on ROM, in the
 //                                       program folder the environment names; prints the time
+//   action_bench --write-rom ACTION FOLDER  writes into the program folder FOLDER the image
+//                                       ACTION runs on (Sample_v1.sfc) and its tables (Files/), so
+//                                       that the program itself can be timed as the row times it
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -777,6 +780,20 @@ int FirstSaves(int count) {
     return 0;
 }
 
+// --write-rom: the image an action runs on and its tables, written into the program folder
+// `folder` as a row's fresh process finds them.
+int WriteActionRom(const std::string& name, const char* folder) {
+    const std::optional<ActionSpec> action = FindAction(name);
+    if (!action) {
+        std::fprintf(stderr, "no action %s\n", name.c_str());
+        return 2;
+    }
+    const std::filesystem::path home(folder);
+    const bool written =
+        action->Rom().WriteFilesTree(home / "Files") && action->Rom().WriteFile(home / "Sample_v1.sfc");
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 // The start of the program, from the exec of the real executable (a fresh process each time, in
@@ -879,6 +896,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     g_self = argv[0];
     if (argc == 4 && std::string(argv[1]) == "--child") return RunChild(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--write-rom") return WriteActionRom(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--first-saves")
         return FirstSaves(std::max(1, std::atoi(argv[2])));
     benchmark::Initialize(&argc, argv);

@@ -86,6 +86,28 @@ void DrawIntroScene(QPainter& painter, const QSize& size, const QColor& sky, con
     painter.drawText(QRect(0, 18, size.width(), 40), Qt::AlignHCenter, QStringLiteral("Vorna Ko"));
 }
 
+// A loading frame's picture, drawn straight onto the window at its paint and only where the
+// paint reaches: the window is shown for a moment, and a picture kept beside it would be drawn
+// (and scaled) for nothing.
+class IntroScene final : public QWidget {
+  public:
+    IntroScene(int frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (frame_ == 0)
+            DrawIntroScene(painter, size(), QColor(40, 80, 170), QColor(150, 110, 70), 0);
+        else
+            DrawIntroScene(painter, size(), QColor(110, 40, 120), QColor(70, 140, 90), 1);
+    }
+
+  private:
+    int frame_;
+};
+
 // The application's own options: those followed by a value, and those that stand alone. Either
 // may be written with one dash or two; a value may also follow "=".
 const char* const kApplicationValueOptions[] = {"platform",        "platformpluginpath",
@@ -148,17 +170,6 @@ int IntroFrameIndex(int64_t processId) {
     return static_cast<int>(std::llround(static_cast<double>(processId) / 7.0) & 1);
 }
 
-QPixmap DrawIntroPicture(int frame) {
-    const QSize size(TwipsToPixels(kPictureWidth), TwipsToPixels(kPictureHeight));
-    QPixmap picture(size);
-    QPainter painter(&picture);
-    if (frame == 0)
-        DrawIntroScene(painter, size, QColor(40, 80, 170), QColor(150, 110, 70), 0);
-    else
-        DrawIntroScene(painter, size, QColor(110, 40, 120), QColor(70, 140, 90), 1);
-    return picture;
-}
-
 IntroLoading::IntroLoading(int64_t processId)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("IntroLoading");
@@ -183,10 +194,9 @@ IntroLoading::IntroLoading(int64_t processId)
         frame->setAutoFillBackground(true);
         frame->hide();
 
-        auto* picture = new QLabel(frame);
+        auto* picture = new IntroScene(i, frame);
         NameControl(*picture, "IntroPicture", i);
         picture->setGeometry(TwipsRect(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight));
-        picture->setScaledContents(true);
 
         auto* wait = new QLabel("PLEASE WAIT...", frame);
         NameControl(*wait, "WaitLabel", i);
@@ -202,8 +212,7 @@ IntroLoading::IntroLoading(int64_t processId)
         IntroPicture[i] = picture;
     }
     shownFrame_ = IntroFrameIndex(processId);
-    // Only the frame shown is ever seen: the other's picture is not drawn.
-    IntroPicture[shownFrame_]->setPixmap(DrawIntroPicture(shownFrame_));
+    // Only the frame shown is ever seen, and so drawn.
     IntroFrame[shownFrame_]->show();
     CentreWindowOn(*this, nullptr);
 }

@@ -9,7 +9,6 @@
 #include "mainwindow/settings_apply.h"
 
 class QFrame;
-class QLabel;
 struct Program;
 
 // The loading window shown while the program starts: borderless, "Loading", centred, not in the
@@ -19,7 +18,7 @@ class IntroLoading : public QWidget {
     explicit IntroLoading(int64_t processId);
 
     std::array<QFrame*, 2> IntroFrame{};
-    std::array<QLabel*, 2> IntroPicture{};
+    std::array<QWidget*, 2> IntroPicture{}; // the frame's picture, drawn at its paint
     int ShownFrame() const { return shownFrame_; }
 
   private:
@@ -43,9 +42,6 @@ class IntroYieldsToDialogs : public QObject {
 // The frame a process number shows: the lowest bit of the number divided by 7 and rounded (no
 // process number gives an exact half).
 int IntroFrameIndex(int64_t processId);
-
-// The picture of loading frame `frame` (0 or 1), drawn by the program, 300 x 200 pixels.
-QPixmap DrawIntroPicture(int frame);
 
 // The name of the running system, and the extra height in twips that the main window, the level
 // editor and the tile table add to the heights they compute for themselves.

@@ -159,7 +159,6 @@ void TileTable::ApplyTableTileSize(const TableTileSizeChange& change) {
         PictureHScroll->setValue(0);
         PictureVScroll->setValue(0);
     }
-    state_.TilePictures.PictureVScrollMax = change.PictureVScrollMax;
     frame_.Width = frame_.Height = change.NewSize;
     ShowSheet();
     PictureHScroll_Change();

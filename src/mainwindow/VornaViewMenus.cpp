@@ -109,12 +109,12 @@ void Vorna::mnuTableTileSize_Click(int index) {
 void Vorna::SetTableTileSize(int index) {
     const bool shortTabled =
         TilesetImageShifted(RegionCombo1 ? ShownAreaNumber() : -1, state_.Rom.RomVariantByte);
-    TileTable& table = windows_.TileTableWindow();
     const bool mode7TilesVisible = state_.LevelView.Mode7.Mode7Shown;
     const std::optional<TableTileSizeChange> change =
         ::SetTileTableTileSize(state_.Geometry, index, shortTabled, mode7TilesVisible, state_.TilePictures);
     if (!change) return;
-    table.ApplyTableTileSize(*change);
+    // A tile table not made yet takes the size when it is made (the start makes none).
+    if (TileTable* table = windows_.MadeTileTable()) table->ApplyTableTileSize(*change);
     CheckOnly(mnuTableTileSize, index);
 }
 

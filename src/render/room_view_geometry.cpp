@@ -87,7 +87,10 @@ std::optional<TableTileSizeChange> SetTileTableTileSize(RoomViewGeometry& geomet
     }
     change.PickerSide = TilesetPickerSide(change.NewSize);
     change.ResetScrolls = change.NewSize != geometry.TableTileSize;
-    StretchTilesetPicker(pictures.MenuPicture2, change.NewSize, pictures.MenuPicture1);
+    pictures.PictureVScrollMax = change.PictureVScrollMax;
+    // With no tileset drawn yet there is nothing to stretch: the tileset's load draws the picker.
+    if (!pictures.MenuPicture2.Empty())
+        StretchTilesetPicker(pictures.MenuPicture2, change.NewSize, pictures.MenuPicture1);
     geometry.TableTileSize = change.NewSize;
     return change;
 }

@@ -11,8 +11,8 @@ size_t SlotOf(int32_t position) {
     return static_cast<size_t>(position & kUndoSlotMask);
 }
 
-// assign() keeps the capacity reserved at construction, so a push of a room within the largest
-// size allocates nothing.
+// assign() keeps the capacity reserved at the first start, so a push of a room within the
+// largest size allocates nothing.
 void TakeSnapshot(TileUndoSlot& slot, const LevelData& level) {
     const size_t cells = level.Layer1.size();
     slot.Layer1.resize(cells);
@@ -80,7 +80,19 @@ class FlagGuard {
     bool& flag_;
 };
 
+// The slots are made when a ring is first used, not with the program: before a room or a Mode 7
+// map is loaded nothing is kept.
+void ReserveSlots(TileUndoRing& ring) {
+    if (ring.Slots[0].Layer1.capacity() >= kUndoSlotCells) return;
+    for (TileUndoSlot& slot : ring.Slots) {
+        slot.Layer1.reserve(kUndoSlotCells);
+        slot.Layer2.reserve(kUndoSlotCells);
+        slot.BTS.reserve(kUndoSlotCells);
+    }
+}
+
 std::span<uint8_t> Mode7Slot(Mode7UndoRing& ring, int32_t position) {
+    if (ring.Slots.empty()) ring.Slots.assign(kUndoSlotCount * kMode7MapBytes, 0);
     return std::span<uint8_t>(ring.Slots).subspan(SlotOf(position) * kMode7MapBytes, kMode7MapBytes);
 }
 
@@ -90,19 +102,14 @@ void CopyMode7(std::span<const uint8_t> from, std::span<uint8_t> to) {
 
 } // namespace
 
-TileUndoRing::TileUndoRing() : Slots(kUndoSlotCount) {
-    for (TileUndoSlot& slot : Slots) {
-        slot.Layer1.reserve(kUndoSlotCells);
-        slot.Layer2.reserve(kUndoSlotCells);
-        slot.BTS.reserve(kUndoSlotCells);
-    }
-}
+TileUndoRing::TileUndoRing() : Slots(kUndoSlotCount) {}
 
-Mode7UndoRing::Mode7UndoRing() : Slots(kUndoSlotCount * kMode7MapBytes, 0) {}
+Mode7UndoRing::Mode7UndoRing() = default;
 
 void StartTileUndo(TileUndoRing& ring, const LevelData& level, UndoMenuState& menu) {
     ring.TileUndoIndex = 0;
     ring.TileUndoNewest = 0;
+    ReserveSlots(ring);
     TakeSnapshot(ring.Slots[0], level);
     menu.UndoEnabled = false;
     menu.RedoEnabled = false;

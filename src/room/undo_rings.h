@@ -40,7 +40,7 @@ struct TileUndoSlot {
 
 struct TileUndoRing {
     TileUndoRing();
-    std::vector<TileUndoSlot> Slots; // kUndoSlotCount, allocated once
+    std::vector<TileUndoSlot> Slots; // kUndoSlotCount, their cells reserved at the first start
     int32_t TileUndoIndex = 0;       // current position
     int32_t TileUndoNewest = 0;      // position of the newest push; redo stops there
     bool UndoRunning = false;        // a tile undo or redo is restoring and redrawing
@@ -48,7 +48,8 @@ struct TileUndoRing {
 
 struct Mode7UndoRing {
     Mode7UndoRing();
-    std::vector<uint8_t> Slots; // kUndoSlotCount x kMode7MapBytes, slot k at kMode7MapBytes x k
+    // kUndoSlotCount x kMode7MapBytes, slot k at kMode7MapBytes x k; empty until first used
+    std::vector<uint8_t> Slots;
     int32_t Mode7UndoIndex = 0;
     int32_t Mode7UndoNewest = 0;
 };

@@ -21,10 +21,12 @@
 #include "areamap/MapEditor1.h"
 #include "core/twips.h"
 #include "graphics/TilesetEditor.h"
+#include "leveleditor/TileTable.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
 #include "mainwindow/WindowRegistry.h"
 #include "mainwindow/settings_apply.h"
+#include "menu_clicks.h"
 #include "support/main_window_driver.h"
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
@@ -144,6 +146,30 @@ TEST_F(StartRoutine, WithoutSettingsFilesTheDefaultsApply) {
         EXPECT_NE(window->objectName(), "IntroLoading") << "the loading window is gone";
 }
 
+// The start applies the stored tile-table size without making the tile table, which nobody
+// sees before it is shown; shown later, it comes at that size.
+TEST_F(StartRoutine, TheTileTableIsMadeWhenShownAtTheStoredSize) {
+    ProgramSettings stored;
+    stored.TableTileSizeIndex = 1; // 32 x 32
+    WriteStored(stored);
+    Vorna& main = Start();
+    EXPECT_EQ(Windows().MadeTileTable(), nullptr);
+    QStringList made;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        made << window->objectName();
+    EXPECT_FALSE(made.contains("TileTable"));
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuTableTileSize")), 1);
+
+    ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainWindow")},
+                    Drive(main).Find<QAction>("mnuWindows", kManagedTileTable));
+    TileTable* table = Windows().MadeTileTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->MenuPicture1->size(), QSize(1024, 1024));
+    EXPECT_EQ(table->PictureVScroll->maximum(), 24);
+    EXPECT_EQ(table->Target[0]->size(), QSize(32, 32));
+}
+
 TEST_F(StartRoutine, AcceptedUpdateEndsBeforeTheSettings) {
     WriteStored(ProgramSettings{});
     StartHooks hooks;
@@ -171,8 +197,13 @@ TEST_F(StartRoutine, LoadingFrameFollowsTheProcessNumber) {
         EXPECT_EQ(intro.size(), QSize(TwipsToPixels(4695), TwipsToPixels(3195)));
         EXPECT_NE(intro.findChild<QLabel*>("WaitLabel"), nullptr);
     }
-    const QImage first = DrawIntroPicture(0).toImage();
-    const QImage second = DrawIntroPicture(1).toImage();
+    // The picture the window shows, as drawn at its paint.
+    const auto shownPicture = [](int64_t pid) {
+        IntroLoading intro(pid);
+        return intro.IntroPicture[intro.ShownFrame()]->grab().toImage();
+    };
+    const QImage first = shownPicture(14);
+    const QImage second = shownPicture(7);
     EXPECT_EQ(first.size(), QSize(300, 200));
     EXPECT_NE(first, second) << "the two frames differ in their picture";
 }

@@ -144,6 +144,7 @@ TEST(TableTileSize, ZoomsThePicker) {
         EXPECT_EQ(change->WindowHeightTwips, c.height);
         EXPECT_EQ(change->ResetScrolls, c.reset);
         EXPECT_EQ(geometry.TableTileSize, c.size);
+        EXPECT_EQ(pictures.PictureVScrollMax, c.vMax);
         EXPECT_EQ(pictures.MenuPicture1.Width(), c.side);
         EXPECT_EQ(pictures.MenuPicture1.Pixel(c.side - 1, c.side - 1), 0xFF123456u);
     }
@@ -152,6 +153,11 @@ TEST(TableTileSize, ZoomsThePicker) {
     TileTablePictures pictures;
     EXPECT_FALSE(SetTileTableTileSize(geometry, 2, false, false, pictures));
     EXPECT_EQ(geometry.TableTileSize, 32);
+    // Before any tileset is drawn (the start) the size is taken and no picker is made.
+    ASSERT_TRUE(SetTileTableTileSize(geometry, 0, false, false, pictures));
+    EXPECT_EQ(geometry.TableTileSize, 16);
+    EXPECT_EQ(pictures.PictureVScrollMax, 16);
+    EXPECT_TRUE(pictures.MenuPicture1.Empty());
 }
 
 } // namespace

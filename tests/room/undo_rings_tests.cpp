@@ -254,9 +254,11 @@ TEST(TileUndoRing, PushOfTheLargestRoomKeepsItsSlotCapacity) {
     LevelData level = SampleLevel(10, 5, true);
     ASSERT_EQ(level.TileCount(), kUndoSlotCells);
     TileUndoRing ring;
-    const uint16_t* storage = ring.Slots[1].Layer1.data();
+    // A ring not started yet holds nothing: the program starts with no room.
+    EXPECT_EQ(ring.Slots[1].Layer1.capacity(), 0u);
     UndoMenuState menu;
     StartTileUndo(ring, level, menu);
+    const uint16_t* storage = ring.Slots[1].Layer1.data();
     PushTileUndo(ring, level, menu);
     EXPECT_EQ(ring.Slots[1].Layer1.data(), storage);
     EXPECT_EQ(ring.Slots[1].Layer1.size(), kUndoSlotCells);
@@ -312,6 +314,7 @@ TEST(TileUndoRing, UndoIntoRoomOfAnotherSizeCopiesTheCellsBothHave) {
 TEST(Mode7UndoRing, ShortMapCopiesWhatItHas) {
     std::vector<uint8_t> map(100, 0x01);
     Mode7UndoRing ring;
+    EXPECT_TRUE(ring.Slots.empty()) << "nothing is kept before a map is loaded";
     UndoMenuState menu;
     StartMode7Undo(ring, map);
     map[99] = 0x02;
