@@ -84,8 +84,6 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     QFrame* Target3 = nullptr;         // the room outline
     KitPicture* MapPicture3 = nullptr; // the brush preview
     KitPicture* MapMagnify2 = nullptr;
-    std::vector<QPushButton*> MapPage;
-    std::vector<QWidget*> MapFrame1;
     std::vector<QCheckBox*> MapTileFlip;
     QCheckBox* ShowStation1 = nullptr;            // "Hidden"
     QCheckBox* RevealHiddenTilesCheck1 = nullptr; // "Full Map"
@@ -98,10 +96,7 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     QLabel* MapScreensCounter = nullptr;
     QLabel* MapTileData = nullptr;
     QLabel* MapTileNumber = nullptr;
-    QLabel* MapTileIndex = nullptr;
-    QLabel* MapTileBit = nullptr;
     QLabel* MapCoordinate = nullptr;
-    std::vector<KitPicture*> MapPaletteLabel;
     QPushButton* LoadMapData = nullptr; // "Load Map", Tag = the loaded area ("255": none)
     QPushButton* SaveMap = nullptr;     // "Save Map"
 
@@ -139,6 +134,13 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void ReloadFromFile() override;
 
   private:
+    // --- controls and state the window alone uses
+    std::vector<QPushButton*> MapPage;
+    std::vector<QWidget*> MapFrame1;
+    QLabel* MapTileIndex = nullptr;
+    QLabel* MapTileBit = nullptr;
+    std::vector<KitPicture*> MapPaletteLabel;
+
     // The open room's map place as its header holds it (the bytes a save writes).
     MapPlace ShownPlace() const;
     // The header boxes' place differs from the room's as read: the map's save writes it.
