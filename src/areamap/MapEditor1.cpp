@@ -16,7 +16,6 @@
 #include <algorithm>
 
 #include "areamap/map_icon_pictures.h"
-#include "areamap/map_save.h"
 #include "core/alerts.h"
 #include "core/hex_address.h"
 #include "core/rom_as_read_writes.h"
@@ -101,8 +100,7 @@ MapEditor1::MapEditor1(AppState& state, EditorServices& services, AreaMapDocumen
     connect(&document_, &RomDocument::Changed, this, [this](unsigned parts) {
         if (parts == RomDocument::kWhole) ShowMap();
     });
-    WatchAgainstRead(kPlacePart, [this] { return ShownPlace() != placeRead_; });
-    placeRead_ = ShownPlace();
+    WatchAgainstRead(kPlacePart, [this] { return PlaceEdited(); });
     ChooseRoom = [this](const std::vector<std::string>& keys, QPoint at) -> std::optional<int> {
         QMenu menu(this);
         menu.setObjectName("mnuMultipleRooms");
@@ -299,8 +297,6 @@ void MapEditor1::ReadMap(int area) {
         map_.Problem = "the ROM cannot be read";
         ShowMap();
     }
-    TakeAsRead();
-    TakePlaceAsShown();
 }
 
 void MapEditor1::ShowMap() {
@@ -311,19 +307,20 @@ void MapEditor1::ShowMap() {
 }
 
 void MapEditor1::ReloadFromFile() {
-    ShowPlace(placeRead_);
+    headerBoxes_->TakePlaceFromFile(state_.Rom);
     if (map_.LoadedArea) ReadMap(*map_.LoadedArea);
     RefreshMapHighlight();
 }
 
-void MapEditor1::TakePlaceAsShown() {
-    placeRead_ = ShownPlace();
+bool MapEditor1::PlaceEdited() const {
+    const std::optional<MapPlace> read = headerBoxes_->PlaceAsRead(state_.Rom);
+    return read && *read != ShownPlace();
 }
 
 void MapEditor1::PutOpenRoomPlace() {
     const std::string key = host_->OpenRoomKey();
     const int64_t room = key.empty() ? -1 : static_cast<int64_t>(HexValue(key));
-    document_.SetOpenRoomPlace(room, ShownPlace() != placeRead_ ? std::optional(ShownPlace()) : std::nullopt);
+    document_.SetOpenRoomPlace(room, PlaceEdited() ? std::optional(ShownPlace()) : std::nullopt);
 }
 
 int MapEditor1::AskWhetherToSave(EditorServices& services) {
@@ -461,29 +458,20 @@ void MapEditor1::UpdateReadOuts() {
 
 void MapEditor1::HeaderPanelFilled(const RoomHeaderRecord& header) {
     standIn_.RoomLoaded(header);
-    TakePlaceAsShown();
 }
 
 void MapEditor1::HeaderPlaceSaved() {
-    // The header's save wrote the open room's place: the map has no place of its own to write,
-    // and a map without edits reads the place as the file now holds it.
-    TakePlaceAsShown();
+    // The header's save wrote the open room's place, which the room now holds as read: a map
+    // without edits reads the place as the file now holds it.
     if (map_.LoadedArea && !document_.Modified()) document_.Reload(state_.Rom);
 }
 
 void MapEditor1::SetHeaderBoxes(MapHeaderBoxes* boxes) {
     headerBoxes_ = boxes ? boxes : &standIn_;
-    placeRead_ = ShownPlace();
 }
 
-MapEditor1::MapPlace MapEditor1::ShownPlace() const {
+MapPlace MapEditor1::ShownPlace() const {
     return {headerBoxes_->Value(MapHeaderBox::X), headerBoxes_->Value(MapHeaderBox::Y)};
-}
-
-void MapEditor1::ShowPlace(const MapPlace& place) {
-    if (ShownPlace() == place) return;
-    headerBoxes_->SetValue(MapHeaderBox::X, place.first);
-    headerBoxes_->SetValue(MapHeaderBox::Y, place.second);
 }
 
 void MapEditor1::RefreshMapHighlight() {
@@ -680,8 +668,6 @@ void MapEditor1::SaveMap_Click() {
     lastSaveMapWritten_ = false;
     // With no ROM open there is no map to write, and nothing is left unsaved.
     if (!state_.Rom.IsOpen()) {
-        TakeAsRead();
-        TakePlaceAsShown();
         lastSaveMapWritten_ = true;
         return;
     }
@@ -720,9 +706,9 @@ void MapEditor1::SaveMap_Click() {
         break;
     }
     }
-    // The rooms now stand where the shift put them; the document read them so.
-    TakeAsRead();
-    TakePlaceAsShown();
+    // The rooms now stand where the shift put them; the document read them so, and the open
+    // room's place is the file's as read.
+    headerBoxes_->TakePlaceFromFile(state_.Rom);
     PutOpenRoomPlace();
     RefreshMapHighlight();
     lastSaveMapWritten_ = true;

@@ -34,8 +34,8 @@ class RomReader;
 // shows and moves the open room's outline, and opens the room under the pointer (E). It is
 // hidden, not closed, and follows the main window while hidden: each room of another area
 // loads that area's map. Its unsaved edits are the map (tiles, reveal flags, icons, a pending
-// shift) and the open room's map place in the header boxes, against what was read or last
-// written; alert 8 asks about them.
+// shift) and the open room's map place in the header boxes, against what the documents read or
+// last wrote (the map's and the room's); alert 8 asks about them.
 class MapEditor1 : public ManagedWindow, public UnsavedEdits {
   public:
     MapEditor1(AppState& state, EditorServices& services, AreaMapDocument& document,
@@ -84,8 +84,6 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     QFrame* Target3 = nullptr;         // the room outline
     KitPicture* MapPicture3 = nullptr; // the brush preview
     KitPicture* MapMagnify2 = nullptr;
-    std::vector<QPushButton*> MapPage;
-    std::vector<QWidget*> MapFrame1;
     std::vector<QCheckBox*> MapTileFlip;
     QCheckBox* ShowStation1 = nullptr;            // "Hidden"
     QCheckBox* RevealHiddenTilesCheck1 = nullptr; // "Full Map"
@@ -98,10 +96,7 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     QLabel* MapScreensCounter = nullptr;
     QLabel* MapTileData = nullptr;
     QLabel* MapTileNumber = nullptr;
-    QLabel* MapTileIndex = nullptr;
-    QLabel* MapTileBit = nullptr;
     QLabel* MapCoordinate = nullptr;
-    std::vector<KitPicture*> MapPaletteLabel;
     QPushButton* LoadMapData = nullptr; // "Load Map", Tag = the loaded area ("255": none)
     QPushButton* SaveMap = nullptr;     // "Save Map"
 
@@ -139,18 +134,23 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     void ReloadFromFile() override;
 
   private:
+    // --- controls and state the window alone uses
+    std::vector<QPushButton*> MapPage;
+    std::vector<QWidget*> MapFrame1;
+    QLabel* MapTileIndex = nullptr;
+    QLabel* MapTileBit = nullptr;
+    std::vector<KitPicture*> MapPaletteLabel;
+
     // The open room's map place as its header holds it (the bytes a save writes).
-    using MapPlace = std::pair<uint8_t, uint8_t>;
     MapPlace ShownPlace() const;
-    void ShowPlace(const MapPlace& place);
+    // The header boxes' place differs from the room's as read: the map's save writes it.
+    bool PlaceEdited() const;
     // Asks alert 8 about pending edits while "Check Unsaved Changes" is on: false on Cancel.
     bool MayReplaceMap();
     // Reads area `area`'s map whatever is loaded into the document.
     void ReadMap(int area);
     // What the window shows of the map is the document's: the canvas, the icons, the counts.
     void ShowMap();
-    // The header boxes' place is what the room's header holds: at each read and each written save.
-    void TakePlaceAsShown();
     // The document writes the open room's place where the header boxes moved it.
     void PutOpenRoomPlace();
     void BuildControls();
@@ -187,7 +187,6 @@ class MapEditor1 : public ManagedWindow, public UnsavedEdits {
     int cursorCell_ = 0;
     std::array<std::vector<KitPicture*>, kMapIconKinds> iconImages_;
     QPoint dragAnchor_;
-    MapPlace placeRead_{0, 0}; // the header's map place when read or last written
 
     bool lastSaveMapWritten_ = false; // set by SaveMap_Click for SaveMapChanges
 };

@@ -500,6 +500,13 @@ std::vector<uint8_t> BytesInside(const RomReader& rom, int64_t start, int64_t en
     return {part.begin(), part.end()};
 }
 
+// A save's part that the image (of `imageSize` bytes) no longer reaches: refused with that reason.
+WriteStatus PastEndRefusal(const RomBytesAsRead::Part& part, int64_t imageSize) {
+    return {false, "The " + part.What + " at " + DollarHex6(part.Start) + "-" + DollarHex6(part.End - 1) +
+                       " lies past the end of the image (" + std::to_string(imageSize) +
+                       " bytes); nothing was written."};
+}
+
 } // namespace
 
 void RomBytesAsRead::Add(const RomReader& rom, std::string what, int64_t start, int64_t end) {
@@ -691,11 +698,17 @@ WriteStatus RomWriteTransaction::CommitComparing(bool compare) {
         }
         for (const StagedWrite& write : writes_) {
             const auto length = static_cast<int64_t>(write.bytes.size());
-            if (!rom.InRange(write.pc, length))
-                return WriteStatus{false, "The write of " + std::to_string(length) + " bytes at " +
-                                              DollarHex6(write.pc) + " lies outside the ROM image of " +
-                                              DollarHex6(static_cast<int64_t>(rom.ImageSize())) +
-                                              " bytes; nothing was written."};
+            if (rom.InRange(write.pc, length)) continue;
+            // A write within what the window read runs past the image's end: the part it writes
+            // (read cut short, or grown past the end) is refused by its name.
+            if (asRead_ && write.pc >= 0)
+                for (const RomBytesAsRead::Part& part : asRead_->Parts)
+                    if (write.pc >= part.Start && write.pc + length <= part.End)
+                        return PastEndRefusal(part, static_cast<int64_t>(rom.ImageSize()));
+            return WriteStatus{false, "The write of " + std::to_string(length) + " bytes at " +
+                                          DollarHex6(write.pc) + " lies outside the ROM image of " +
+                                          DollarHex6(static_cast<int64_t>(rom.ImageSize())) +
+                                          " bytes; nothing was written."};
         }
         const bool anyChange = std::ranges::any_of(writes_, [&](const StagedWrite& write) {
             return !std::ranges::equal(
@@ -749,16 +762,15 @@ AsReadCommit CommitAsRead(RomWriteTransaction& write, std::string window, RomByt
                           const AskWhenChanged& ask) {
     write.ExpectAsRead(std::move(window), std::move(read));
     AsReadCommit commit{write.Commit(), std::nullopt};
-    if (commit.Status.ok || !write.ChangedSinceRead() || !ask) return commit;
+    if (commit.Status.ok || !write.ChangedSinceRead()) return commit;
     const RomChangedSinceRead& changed = *write.ChangedSinceRead();
     // Bytes the image no longer reaches hold nothing to keep or to write over: refused, not asked.
     for (const RomBytesAsRead::Part& part : changed.Parts) {
         if (!changed.PastEnd(part)) continue;
-        commit.Status = {false, "The " + part.What + " at " + DollarHex6(part.Start) + "-" +
-                                    DollarHex6(part.End - 1) + " lies past the end of the image (" +
-                                    std::to_string(changed.ImageSize) + " bytes); nothing was written."};
+        commit.Status = PastEndRefusal(part, changed.ImageSize);
         return commit;
     }
+    if (!ask) return commit;
     commit.Answer = ask(changed);
     if (commit.Answer == AsReadAnswer::WriteOver)
         commit.Status = write.CommitOver();

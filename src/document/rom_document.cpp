@@ -4,14 +4,6 @@
 
 #include "core/hex_address.h"
 
-namespace {
-
-std::string FieldRangeText(const DocumentField& field) {
-    return DollarHex6(field.Start) + "-" + DollarHex6(std::max(field.End(), field.Start + 1) - 1);
-}
-
-} // namespace
-
 std::vector<uint8_t> FieldBytesAt(const RomReader& rom, int64_t pc, int64_t size) {
     std::vector<uint8_t> bytes;
     for (int64_t k = 0; k < size; ++k) {
@@ -124,14 +116,7 @@ DocumentSaveResult RomDocument::Save(const RomProfile& profile, const AskWhenCha
         if (i >= base_.size()) return {Outcome::Failed, "The " + name_ + " holds a field it never read.", {}};
         const DocumentField& asRead = base_[i];
         const DocumentField& now = held[i];
-        const auto imageEnd = static_cast<int64_t>(rom->ImageSize());
         const int64_t writeEnd = now.Start + static_cast<int64_t>(now.Bytes.size());
-        if (asRead.CutShort() || writeEnd > imageEnd || asRead.End() > imageEnd)
-            return {Outcome::Refused,
-                    "The " + now.What + " at " + FieldRangeText(asRead) +
-                        " lies past the end of the image (" + std::to_string(imageEnd) +
-                        " bytes); nothing was written.",
-                    {}};
         if (const WriteStatus allowed = AllowField(write, asRead, now); !allowed.ok)
             return {Outcome::Refused, allowed.message, {}};
         write.Write(now.Start, now.Bytes);

@@ -35,8 +35,9 @@ enum class DocumentSaveOutcome {
     Written,       // the edited fields were written; the document shows the file as it now stands
     ReadAgain,     // the file changed where the user edited; the answer Yes read the document again
     NotWritten,    // the answer Cancel: nothing written, the edits kept
-    Refused,       // a field past the image's end, or longer than its space: nothing written
-    Failed,        // the file could not be read or written, or the commit's checks refused it
+    Refused,       // a field longer than its space: nothing written
+    Failed,        // the file could not be read or written, or the commit's checks refused it (a
+                   // field past the image's end among them)
 };
 struct DocumentSaveResult {
     DocumentSaveOutcome Outcome = DocumentSaveOutcome::Failed;

@@ -284,6 +284,22 @@ void RoomDocument::TakeHeaderFromFile(const RomProfile& profile) {
     TakePointerTexts(before);
 }
 
+void RoomDocument::TakeMapPlaceFromFile(const RomProfile& profile) {
+    if (!room_.HasRoom || UsesCompactRoomHeader(profile)) return;
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    const int64_t at = room_.Room.Choice.Room + kHeaderMapPlaceByte;
+    const std::optional<std::vector<uint8_t>> place = rom->Bytes(at, 2);
+    if (!place) return;
+    bytesAsRead_ = WithBytesNow(*rom, std::move(bytesAsRead_), {{at, at + 2}});
+    const bool shownChanged = header_.MapX != (*place)[0] || header_.MapY != (*place)[1];
+    for (RoomHeaderRecord* header : {&room_.Room.RoomHeader, &header_}) {
+        header->MapX = (*place)[0];
+        header->MapY = (*place)[1];
+    }
+    if (shownChanged) Announce(RoomChange{.Part = RoomPart::Header});
+}
+
 void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
     const std::optional<RomReader> rom = RomReader::Open(profile);
     if (!rom) return;

@@ -169,6 +169,9 @@ class RoomDocument : public QObject {
     // --- The header's working values (the header boxes and the area list).
     const RoomHeaderRecord& HeaderValues() const { return header_; }
     bool SetHeaderValue(uint8_t RoomHeaderRecord::*field, uint8_t value);
+    // The area map's save left the file holding the room's map place (header bytes +2/+3): the
+    // room takes it as read and as its working value; the header's other values stay as they are.
+    void TakeMapPlaceFromFile(const RomProfile& profile);
 
     // --- The state panel's working values and the state pointers.
     const RoomStateValues& StateValues() const { return stateValues_; }

@@ -102,14 +102,9 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     int PreviewRedraws() const { return previewRedraws_; }
 
     // --- Window state
-    std::array<int64_t, kSuitConditionCount> SuitAddresses{};
     int64_t PaletteAddress = 0;
     int LastColorIndex = 0;
     int LineGap = 0;
-    std::vector<PaletteListEntry> PaletteList; // entry 0: the user entry
-    std::array<uint32_t, 16> LineClipboard{};
-    bool PaletteBusy = false;
-    int AnimateTicks = 0;
     TickSource AnimateTimer;
 
     // --- Controls (objectName = member name)
@@ -143,6 +138,13 @@ class PaletteEditor : public ManagedWindow, public UnsavedEdits {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // --- controls and state the window alone uses
+    std::array<int64_t, kSuitConditionCount> SuitAddresses{};
+    std::vector<PaletteListEntry> PaletteList; // entry 0: the user entry
+    std::array<uint32_t, 16> LineClipboard{};
+    bool PaletteBusy = false;
+    int AnimateTicks = 0;
+
     void BuildListFrames();
     void BuildGrid();
     void BuildOptions();

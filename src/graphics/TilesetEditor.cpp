@@ -590,7 +590,7 @@ void TilesetEditor::FillTilesetLists() {
 void TilesetEditor::ShowMainWindowChoice() {
     const std::optional<MainTilesetChoice> choice = host_->TilesetChoice();
     // Without a tileset the window shows nothing of the file: nothing is edited.
-    if (!choice) return TakeAsRead();
+    if (!choice) return;
     {
         const QSignalBlocker quietSets(GraphicSetCombo1);
         const QSignalBlocker quietCre(GraphicCRESetCombo1);
@@ -605,7 +605,6 @@ void TilesetEditor::ShowMainWindowChoice() {
     RefreshAfterChoice();
     // The tileset was loaded anew: its tables and palette, and the block's fields, are the ROM's.
     RememberTilesetRead();
-    TakeAsRead();
     // So is the variant palette the list shows: a later choice in it asks about edits first.
     MayShowChosenItem(*this, *AegisCombo1);
 }

@@ -159,9 +159,6 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     bool SavePointersRunning = false;
     // While set (the tileset editor's saves), a tileset load leaves the colour grid alone.
     bool PalettePreviewFrozen = false;
-    // Area-6 mode as worked out at the last tileset choice or room load: the tileset has no CRE
-    // blocks and its own blocks count from 0.
-    bool Area6Mode = false;
     // The anchor row of a middle-button pan of the sheet.
     int PressCellY = 0;
     // The two holding rows of the palette editor (library RGB, 16 colours each).
@@ -178,19 +175,12 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     const Bitmap32& QuarterPicture(int index) const { return quarters_[static_cast<size_t>(index)]; }
 
     QMenuBar* MenuBar = nullptr;
-    QGroupBox* InfoFrame1 = nullptr;
     QComboBox* GraphicSetCombo1 = nullptr;
     QComboBox* GraphicCRESetCombo1 = nullptr;
     QComboBox* AegisCombo1 = nullptr;
-    std::vector<QLabel*> GFXPointerLabel1;
-    QGroupBox* GFXFrame1 = nullptr;
     QWidget* GraphicSheetPicture = nullptr;
-    QLabel* Picture1 = nullptr; // hidden: the sheet buffer is SheetBuffer()
     QScrollBar* Menu8x8VScroll1 = nullptr;
     std::vector<QPushButton*> PaletteDisplay;
-    std::vector<QGroupBox*> TileTableFrame1; // 0 "Tile Table Editor", 1 "Palette Editor", 3 "Special GFX"
-    QGroupBox* TableFrame1 = nullptr;        // element 1 of its array: "Tile Table"
-    QWidget* Frame1 = nullptr;
     QWidget* GraphicsMenuPreview = nullptr;
     QScrollBar* VScroll1 = nullptr;
     QCheckBox* ClipboardSelect = nullptr;
@@ -219,17 +209,14 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     QComboBox* SpecialGFXCombo = nullptr;
     QLineEdit* SpecialGFXAddress = nullptr;
     std::vector<QPushButton*> SpecialGFXRipSave1;
-    QPushButton* CentreMark = nullptr;      // Command1: the red square over the quarters' inner corners
     QTabBar* PageTabs = nullptr;            // shows the block editor, the palette editor or special GFX
     std::vector<QLineEdit*> PointerText2;   // the five slots' LoROM addresses
     std::vector<QLabel*> PointerLabel;      // behind each box: green when valid, red when not
-    std::vector<QLabel*> PointerLabelDesc;  // "CRE Table" ... "Palette"
     std::vector<QCheckBox*> Pointer2Option; // 0 "Overwrite", 1 "Read"
     QPushButton* SavePointers = nullptr;
     std::vector<QLineEdit*> SNESPCAddress; // 0 LoROM, 1 PC
     std::vector<QAction*> mnuIEGFX;
     std::vector<QAction*> mnuIETileTables;
-    std::vector<QAction*> mnuSaveLoadPalette;
 
   protected:
     // The window's own moves and those of its frames ask for the block preview's focus.
@@ -237,6 +224,21 @@ class TilesetEditor : public ManagedWindow, public UnsavedEdits {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    // --- controls and state the window alone uses
+    // Area-6 mode as worked out at the last tileset choice or room load: the tileset has no CRE
+    // blocks and its own blocks count from 0.
+    bool Area6Mode = false;
+    QGroupBox* InfoFrame1 = nullptr;
+    std::vector<QLabel*> GFXPointerLabel1;
+    QGroupBox* GFXFrame1 = nullptr;
+    QLabel* Picture1 = nullptr;              // hidden: the sheet buffer is SheetBuffer()
+    std::vector<QGroupBox*> TileTableFrame1; // 0 "Tile Table Editor", 1 "Palette Editor", 3 "Special GFX"
+    QGroupBox* TableFrame1 = nullptr;        // element 1 of its array: "Tile Table"
+    QWidget* Frame1 = nullptr;
+    QPushButton* CentreMark = nullptr;     // Command1: the red square over the quarters' inner corners
+    std::vector<QLabel*> PointerLabelDesc; // "CRE Table" ... "Palette"
+    std::vector<QAction*> mnuSaveLoadPalette;
+
     void BuildMenus();
     void BuildSheetFrame();
     void BuildPreviewFrame();

@@ -199,7 +199,6 @@ void TilesetEditor::AegisCombo1_Click() {
     tileset.PaletteOffset = static_cast<int32_t>(*offset);
     tileset.DisplayPalette = ConvertPaletteToRgb(bytes);
     tileset.TruePalette = tileset.DisplayPalette;
-    TakeAsRead(kPaletteEdits);
     variantPaletteOffset_ = static_cast<int32_t>(*offset);
     RememberTilesetRead();
     AegisCombo1->setToolTip(QString::fromStdString("PC $" + HexPad(*offset, 6)));

@@ -70,51 +70,6 @@ PaletteColoursRead ReadPaletteColours(const RomReader& rom, const PaletteLayout&
     return read;
 }
 
-PaletteSaveResult StagePaletteColours(const RomReader& rom, const PaletteLayout& layout,
-                                      std::span<const uint32_t> colours, RomWriteTransaction& write) {
-    if (layout.Address == kChargeReleasePc && rom.Byte(layout.Address - 1) != kChargeReleaseOpcode)
-        return {PaletteSaveOutcome::ChargeReleaseRefused, {}};
-    const int last = layout.LastColorIndex;
-    if (last < 0 || static_cast<size_t>(last) >= colours.size())
-        return {PaletteSaveOutcome::Failed, "the palette holds fewer colours than its count"};
-    for (int i = 0; i <= last; ++i) {
-        const int64_t pc = PaletteColourOffset(layout, i);
-        const std::optional<uint16_t> old = rom.Word(pc);
-        if (!old)
-            return {PaletteSaveOutcome::PastImage, "colour " + std::to_string(i) + " at $" + HexPad(pc, 6) +
-                                                       " lies past the end of the ROM"};
-        const uint16_t word =
-            static_cast<uint16_t>(WordOfShownColour(colours[static_cast<size_t>(i)]) | (*old & 0x8000));
-        write.Allow(pc, pc + 2);
-        write.WriteWord(pc, word);
-    }
-    return {};
-}
-
-PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
-                                      std::span<const uint32_t> colours) {
-    std::string error;
-    std::optional<RomReader> rom = RomReader::Open(profile, &error);
-    if (!rom) return {PaletteSaveOutcome::Failed, error};
-    RomWriteTransaction write(profile);
-    const PaletteSaveResult staged = StagePaletteColours(*rom, layout, colours, write);
-    if (staged.Outcome != PaletteSaveOutcome::Written) return staged;
-    // The reader goes first, so that the commit reads the file into the kept image's own buffer.
-    rom.reset();
-    const WriteStatus status = write.Commit();
-    if (!status.ok) return {PaletteSaveOutcome::Failed, status.message};
-    return {};
-}
-
-RomBytesAsRead PaletteWordsAsRead(const RomReader& rom, const PaletteLayout& layout) {
-    RomBytesAsRead read;
-    for (int i = 0; i <= layout.LastColorIndex; ++i) {
-        const int64_t pc = PaletteColourOffset(layout, i);
-        read.Add(rom, "colour words", pc, pc + 2);
-    }
-    return read;
-}
-
 std::span<const char* const> SuitNames() {
     return kSuitNames;
 }

@@ -45,28 +45,6 @@ struct PaletteColoursRead {
 };
 PaletteColoursRead ReadPaletteColours(const RomReader& rom, const PaletteLayout& layout, int first, int last);
 
-enum class PaletteSaveOutcome {
-    Written,
-    ChargeReleaseRefused, // the byte before the Charge Release word is not the opcode: silent
-    PastImage,            // a colour's word lies past the image: nothing written
-    Failed,               // the file could not be read or written
-};
-struct PaletteSaveResult {
-    PaletteSaveOutcome Outcome = PaletteSaveOutcome::Written;
-    std::string Message;
-};
-// Stages colours 0..LastColorIndex (colours.size() must cover them) in `write`, allowing
-// exactly the colour words; the gap bytes are never touched. Bit 15 of each word is `rom`'s.
-[[nodiscard]] PaletteSaveResult StagePaletteColours(const RomReader& rom, const PaletteLayout& layout,
-                                                    std::span<const uint32_t> colours,
-                                                    RomWriteTransaction& write);
-// The same staged and committed as one transaction.
-[[nodiscard]] PaletteSaveResult WritePaletteColours(const RomProfile& profile, const PaletteLayout& layout,
-                                                    std::span<const uint32_t> colours);
-// The colour words 0..LastColorIndex of the layout as `rom` holds them: what a window showing
-// the palette read.
-RomBytesAsRead PaletteWordsAsRead(const RomReader& rom, const PaletteLayout& layout);
-
 // The suit palettes: 3 suits x 13 conditions, line size 16.
 inline constexpr int kSuitCount = 3;
 inline constexpr int kSuitConditionCount = 13;

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 
 #include "areamap/MapEditor1.h"
-#include "areamap/map_save.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"

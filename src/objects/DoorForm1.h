@@ -50,7 +50,6 @@ class DoorForm1 : public UnsavedEditsDialog {
     // The doors written as "Save Door Link" writes them, the window left open; true when written.
     bool SaveEdits() override;
 
-    std::array<QLabel*, 9> DoorPropLabel{}; // the fields' names, above them
     std::array<QLineEdit*, 9> DoorProp1{};
     std::array<QLineEdit*, 9> CloneDoor1{};
     std::array<QRadioButton*, 4> Door1{};
@@ -77,6 +76,9 @@ class DoorForm1 : public UnsavedEditsDialog {
     void ReloadFromFile() override;
 
   private:
+    // --- controls and state the window alone uses
+    std::array<QLabel*, 9> DoorPropLabel{}; // the fields' names, above them
+
     // The row of the door the fields show.
     size_t ShownRow() const { return shownRow_; }
     size_t shownRow_ = 0;

@@ -73,7 +73,6 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     void LiquidSurfaceDragged(const std::string& surfaceText);
 
     // --- the controls (objectName = member name, arrays with their index)
-    QGroupBox* FXHolder = nullptr;
     QLineEdit* FXDoorSelect = nullptr;
     QPushButton* cmdAddFXDoor = nullptr;
     QComboBox* FXDoorCombo = nullptr;
@@ -82,27 +81,30 @@ class FX1Editor1 : public ManagedWindow, public UnsavedEdits {
     QLineEdit* PalBlendVal = nullptr;
     std::array<ColourSwatch*, 4> FX1ColorLabel{};
     std::array<QRadioButton*, 2> FX1Page{};
-    QWidget* FXOptionFrame = nullptr;
-    std::array<QWidget*, 2> FXFrameOption{};
     std::array<QLineEdit*, 4> FXLiquidOption{};
-    std::array<QLabel*, 2> SpeedDelayLabel{};
     std::array<QCheckBox*, 8> LiquidCheck{};
     std::array<QComboBox*, 2> FXABCombo{};
     std::array<QCheckBox*, 8> AnimatedCheck{};
     QLabel* DescText = nullptr;
-    std::array<QCheckBox*, 8> PaletteCheck{};
     QPushButton* EditFXEntries = nullptr;
     std::array<QPushButton*, 2> SaveLoadFXData{};
     QRadioButton* FocusTaker = nullptr;
 
-    bool FillingControls = false;
-    FX1Types TypeNames; // the rows of fx1_entries.txt as read
     // Asks before a grown list is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownList;
 
     int ShownRow() const;
 
   private:
+    // --- controls and state the window alone uses
+    QGroupBox* FXHolder = nullptr;
+    QWidget* FXOptionFrame = nullptr;
+    std::array<QWidget*, 2> FXFrameOption{};
+    std::array<QLabel*, 2> SpeedDelayLabel{};
+    std::array<QCheckBox*, 8> PaletteCheck{};
+    bool FillingControls = false;
+    FX1Types TypeNames; // the rows of fx1_entries.txt as read
+
     // The document's entry of the shown row.
     FX1Entry ShownEntry() const;
     // The shown entry as its boxes show it goes to the document (a "no FX" row has no fields).

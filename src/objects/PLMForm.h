@@ -94,7 +94,6 @@ class PLMForm : public UnsavedEditsDialog {
     std::array<QLabel*, 2> HexLabel{};
     QLabel* PLMInfoLabel0 = nullptr;
     QStackedWidget* PLMTypeFrames = nullptr;
-    std::array<QGroupBox*, 6> PLMTypeFrame{};
     QLineEdit* PLMUpgFlag = nullptr;
     QLineEdit* PLMExpValue = nullptr;
     QLineEdit* PLMDoorHits = nullptr;
@@ -109,9 +108,6 @@ class PLMForm : public UnsavedEditsDialog {
     std::array<QPushButton*, 3> PLMInfoCommand1{};
     QWidget* FocusTaker = nullptr;
 
-    // The marker offsets file as read when the window opened (and as Save Offset left it).
-    std::vector<std::string> PLMOffsetLines;
-
     void done(int result) override;
 
   protected:
@@ -121,6 +117,11 @@ class PLMForm : public UnsavedEditsDialog {
     void ReloadFromFile() override;
 
   private:
+    // --- controls and state the window alone uses
+    std::array<QGroupBox*, 6> PLMTypeFrame{};
+    // The marker offsets file as read when the window opened (and as Save Offset left it).
+    std::vector<std::string> PLMOffsetLines;
+
     std::unique_ptr<PLMInstructionsDocument> ownInstructions_;
     PLMInstructionsDocument& instructions_;
     // The argument's box of the class the document read (none for the other classes).

@@ -151,15 +151,11 @@ class SpeciesForm : public UnsavedEditsDialog {
     std::vector<QCheckBox*> SpecialCheck1;
     std::vector<QCheckBox*> GraphicCheck1;
     std::vector<QLabel*> EAddrLabel;
-    // species record: one box per field, in record order (SpeciesFields())
-    std::array<QLineEdit*, kSpeciesFieldCount> FieldBoxes{};
     QLineEdit* EnemyName2 = nullptr;
     std::vector<QPushButton*> EnemyAIPage;
-    std::vector<QGroupBox*> EnemyAIFrame;
     std::vector<QPushButton*> EnemyExtraPage;
     std::vector<QGroupBox*> EnemyExtraFrame;
     QPushButton* cmdSaveDNA = nullptr;
-    QPushButton* cmdLoadDNA = nullptr;
     QPushButton* cmdCopyDNA = nullptr;
     QPushButton* cmdPasteDNA = nullptr;
     // drops and weaknesses
@@ -189,16 +185,6 @@ class SpeciesForm : public UnsavedEditsDialog {
 
     // --- window state
     int GfxSetCapacity = 4;
-    bool SpeciesLoading = false;   // a species is being loaded into the fields
-    bool SpecialBoxesFlag = false; // code sets the special property boxes
-    bool GraphicBoxesFlag = false; // code sets the graphics property boxes
-    bool ListAdjusting = false;    // the species list moves off its trailing blank row
-    bool FillingSpecies = false;   // LoadSpeciesHeader fills the record's boxes
-    int PickedRow = 0;             // the graphics-set row a drag moves
-    int HoverRow = 0;              // the graphics-set row under the pointer
-    bool DragArmed = false;
-    bool RightClickPending = false;
-    int PaletteEditRow = -1;  // the row the inline palette-index editor covers
     int SpeciesLoadCount = 0; // species loads by the species box, for the window's tests
     // Asks before a grown graphics set is written over the bytes after it (none: a message box).
     std::function<bool(const std::string&)> ConfirmGrownSet;
@@ -215,6 +201,22 @@ class SpeciesForm : public UnsavedEditsDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // --- controls and state the window alone uses
+    // species record: one box per field, in record order (SpeciesFields())
+    std::array<QLineEdit*, kSpeciesFieldCount> FieldBoxes{};
+    std::vector<QGroupBox*> EnemyAIFrame;
+    QPushButton* cmdLoadDNA = nullptr;
+    bool SpeciesLoading = false;   // a species is being loaded into the fields
+    bool SpecialBoxesFlag = false; // code sets the special property boxes
+    bool GraphicBoxesFlag = false; // code sets the graphics property boxes
+    bool ListAdjusting = false;    // the species list moves off its trailing blank row
+    bool FillingSpecies = false;   // LoadSpeciesHeader fills the record's boxes
+    int PickedRow = 0;             // the graphics-set row a drag moves
+    int HoverRow = 0;              // the graphics-set row under the pointer
+    bool DragArmed = false;
+    bool RightClickPending = false;
+    int PaletteEditRow = -1; // the row the inline palette-index editor covers
+
     std::unique_ptr<SpeciesDocuments> ownSpecies_;
     SpeciesDocuments& species_;
     // The documents' values shown in the window (at each load and save), and what the user

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 
 #include "core/alerts.h"
 #include "core/hex_address.h"
@@ -114,12 +113,14 @@ bool SpeciesForm::SaveEnemyGFXList() {
     StoreGfxSet();
     EnemyGfxSetDocument& set = species_.GfxSet;
     const uint8_t count = set.ClearCount();
+    // The refusal is said as every other save of the window says it: the log and the alert.
     const auto notSaved = [this](const std::string& message) {
-        Log(message);
-        if (ShowNotSaved)
+        if (ShowNotSaved) {
+            Log(message);
             ShowNotSaved(message);
-        else
-            QMessageBox::warning(this, " Enemy Editor", QString::fromStdString(message));
+        } else {
+            RefuseSave(message);
+        }
         return false;
     };
     // Without a set nothing is written here; the clear count belongs to the population and

@@ -46,7 +46,9 @@ DocumentSaveResult PLMInstructionsDocument::SaveArgument(const RomProfile& profi
         const std::optional<RomReader> rom = RomReader::Open(profile, &error);
         if (!rom) return {DocumentSaveOutcome::Failed, error, {}};
         const PLMAnalysis now = AnalysePlmType(*rom, imageId_);
-        if (now.ClassText != analysis_.ClassText || now.ArgumentPc != analysis_.ArgumentPc)
+        // An argument the image no longer reaches is the commit's to refuse, with that reason.
+        const bool reached = rom->InRange(analysis_.ArgumentPc, analysis_.ArgumentSize);
+        if (reached && (now.ClassText != analysis_.ClassText || now.ArgumentPc != analysis_.ArgumentPc))
             return {DocumentSaveOutcome::Refused,
                     "the list's first argument is now of the class " + now.ClassText + ", not " +
                         analysis_.ClassText,

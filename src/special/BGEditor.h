@@ -38,21 +38,17 @@ class BGEditor : public SpecialEditorWindow {
     ~BGEditor() override;
 
     KitPicture* BGPicture = nullptr;
-    KitPicture* BGPictureZoom = nullptr;
     KitPicture* BGPicture3 = nullptr;
     QComboBox* BGTypeCombo = nullptr;
     std::vector<QCheckBox*> BGTileFlip;
     QComboBox* SkyPartOffset = nullptr;
     QCheckBox* FGPriority = nullptr;
-    QLineEdit* BGPointerLabel = nullptr;
     QLineEdit* BGPointer = nullptr;
     QLineEdit* BGPointerLocation = nullptr;
-    QFrame* GraphicSheetFrame = nullptr;
     std::vector<QPushButton*> PaletteDisplay;
     KitPicture* GraphicSheetPicture = nullptr;
     QFrame* Target = nullptr;
     QScrollBar* MenuVScroll1 = nullptr;
-    QPushButton* ReloadGFX = nullptr;
     QPushButton* BGClipboard = nullptr;
     QPushButton* SaveBG = nullptr;
     QPushButton* LoadBG = nullptr;
@@ -80,6 +76,12 @@ class BGEditor : public SpecialEditorWindow {
     void GraphicSheetPicture_MouseMove(int buttons, int x, int y);
 
   private:
+    // --- controls and state the window alone uses
+    KitPicture* BGPictureZoom = nullptr;
+    QLineEdit* BGPointerLabel = nullptr;
+    QFrame* GraphicSheetFrame = nullptr;
+    QPushButton* ReloadGFX = nullptr;
+
     void BuildControls();
     void Form_Load(uint16_t bgPointer);
     void LoadGraphicSheets(int type);

@@ -29,10 +29,8 @@ class CreditsEditor : public SpecialEditorWindow {
     KitPicture* CreditsPictureMap = nullptr; // the line list, 8 px a line
     std::array<QScrollBar*, 2> CreditsVScroll1{};
     std::array<QFrame*, 2> LineSelect{};
-    std::array<QPushButton*, 5> CreditsOptions{}; // Up, Down, Delete Line, Add Space, Add Line
-    std::array<QPushButton*, 2> SaveCredits{};    // Reload, Save
-    QComboBox* CreditsTypeCombo1 = nullptr;
-    std::array<KitPicture*, 4> CreditsColorLabel{};
+    std::array<QPushButton*, 5> CreditsOptions{};   // Up, Down, Delete Line, Add Space, Add Line
+    std::array<QPushButton*, 2> SaveCredits{};      // Reload, Save
     std::array<uint32_t, 32> CreditsPaletteLabel{}; // Windows colours of the 8 x 4 palette
     TileSheetKit& Kit() { return *kit_; }
 
@@ -52,6 +50,10 @@ class CreditsEditor : public SpecialEditorWindow {
     int LastClickedRow() const { return lastRow_; }
 
   private:
+    // --- controls and state the window alone uses
+    QComboBox* CreditsTypeCombo1 = nullptr;
+    std::array<KitPicture*, 4> CreditsColorLabel{};
+
     void BuildControls();
     void LoadCreditsSheet();
     void LoadTilemapAndScript();

@@ -24,8 +24,6 @@ class DemoEditor : public SpecialEditorWindow {
     // --- controls (names as the system's)
     QComboBox* DemoSet = nullptr;
     QComboBox* DemoIndex = nullptr;
-    std::array<QPushButton*, 2> DemoPage{};
-    std::array<QGroupBox*, 2> DemoFrame{};
     std::array<QLineEdit*, kDemoRoomWords> DemoDoorText{};
     std::array<QLineEdit*, kDemoEquipWords> DemoItemText{}; // 5 and 6 side by side, both "Beams"
     std::array<QPushButton*, 3> ImportDemo{};               // .SMV (disabled), Import .TXT, Export .TXT
@@ -44,6 +42,10 @@ class DemoEditor : public SpecialEditorWindow {
     std::function<bool(const std::string& path, std::string* error)> OpenTextFile;
 
   private:
+    // --- controls and state the window alone uses
+    std::array<QPushButton*, 2> DemoPage{};
+    std::array<QGroupBox*, 2> DemoFrame{};
+
     void BuildControls();
     void ExportInput();
     void ImportInput();

@@ -33,7 +33,6 @@ class MessageEditor1 : public SpecialEditorWindow {
     QPushButton* SaveMsg = nullptr;
     QComboBox* MsgPalCombo1 = nullptr;
     std::array<ColourSwatch*, 4> MsgColorLabel{};
-    std::array<uint32_t, 32> MsgPaletteLabel{}; // Windows colours of the 8 x 4 palette
     TileSheetKit& Kit() { return *kit_; }
 
     // --- procedures and handlers
@@ -56,6 +55,9 @@ class MessageEditor1 : public SpecialEditorWindow {
     bool ShowsMessage() const { return shown_; }
 
   private:
+    // --- controls and state the window alone uses
+    std::array<uint32_t, 32> MsgPaletteLabel{}; // Windows colours of the 8 x 4 palette
+
     void BuildControls();
     void LoadMessageGFX();
     void LoadMessage(int index);

@@ -31,14 +31,12 @@ void SpecialEditorWindow::SetSaveControl(QWidget* save) {
 
 void SpecialEditorWindow::ShowLoadFailure(const std::string& failure) {
     loadFailed_ = true;
-    TakeAsRead();
     ShowProblem("Load failed: " + failure);
     if (saveControl_) saveControl_->setEnabled(false);
 }
 
 void SpecialEditorWindow::ShowGoodLoad() {
     loadFailed_ = false;
-    TakeAsRead(); // what the window shows is what the ROM holds
     setWindowTitle(baseCaption_);
     if (saveControl_) saveControl_->setEnabled(true);
 }
@@ -107,7 +105,6 @@ DocumentSaveOutcome SpecialEditorWindow::SaveDocument(SpecialDocument& document,
 }
 
 void SpecialEditorWindow::ShowSaved(const std::string& written) {
-    TakeAsRead();
     ShowSavedCaption(*this, baseCaption_, baseCaption_.trimmed().toStdString() + " saved: " + written, log_);
 }
 

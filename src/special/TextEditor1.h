@@ -39,17 +39,14 @@ class TextEditor1 : public SpecialEditorWindow {
     ~TextEditor1() override;
 
     IntroTextBox* TextDisplay = nullptr;
-    QFrame* ScriptFrame = nullptr;
     std::vector<QLabel*> ScriptText;
     QFrame* WhiteTextFrame = nullptr;
     QLabel* WhiteTextFailure = nullptr; // why the tilemap could not be loaded
     QComboBox* TextTypeCombo = nullptr;
     QPushButton* SaveText = nullptr;
     std::vector<QCheckBox*> IntroOptions;
-    std::vector<QLabel*> ScriptInfoLabel;
     KitPicture* IntroPicture = nullptr;
     KitPicture* TextMenu1 = nullptr;
-    KitPicture* TextPicture3 = nullptr;
     KitPicture* TextMagnify2 = nullptr;
     std::vector<QCheckBox*> TextTileFlip;
 
@@ -67,6 +64,11 @@ class TextEditor1 : public SpecialEditorWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // --- controls and state the window alone uses
+    QFrame* ScriptFrame = nullptr;
+    std::vector<QLabel*> ScriptInfoLabel;
+    KitPicture* TextPicture3 = nullptr;
+
     void BuildControls();
     void Form_Load();
     void ReloadFromFile() override { Form_Load(); }

@@ -30,7 +30,6 @@ class ImportRoomForm : public QDialog {
     RoomImportChoice Choice() const;
 
     std::vector<QCheckBox*> ImportData; // 0 header, 1 level data, 2 scrolls, 3 PLMs, 4 enemies
-    QComboBox* RegionCombo1 = nullptr;
     QLineEdit* RoomIndexText = nullptr;
     QLineEdit* Unknown4Text = nullptr;
     QLineEdit* WidthText = nullptr;
@@ -39,11 +38,14 @@ class ImportRoomForm : public QDialog {
     QLineEdit* YText = nullptr;
     QLineEdit* UpScrollerText = nullptr;
     QLineEdit* DownScrollerText = nullptr;
-    QComboBox* StateGraphicSetCombo1 = nullptr;
     QComboBox* StateCRESetCombo1 = nullptr;
     std::vector<QLineEdit*> ImportSize;
     std::vector<QPushButton*> ImportRoom;
 
   private:
+    // --- controls and state the window alone uses
+    QComboBox* RegionCombo1 = nullptr;
+    QComboBox* StateGraphicSetCombo1 = nullptr;
+
     RoomFile file_;
 };

@@ -57,11 +57,6 @@ unsigned UnsavedEdits::EditedParts() const {
     return parts;
 }
 
-void UnsavedEdits::TakeAsRead(unsigned parts) {
-    for (Watch& watch : watches_)
-        if (watch.Part & parts) watch.Take();
-}
-
 int UnsavedEdits::AskWhetherToSave(EditorServices& services) {
     const std::string name = EditsWindowName().toStdString();
     // Never switched off: the masks are not offered and stay as they are.
@@ -71,10 +66,7 @@ int UnsavedEdits::AskWhetherToSave(EditorServices& services) {
 }
 
 void UnsavedEdits::GiveUpEdits() {
-    // Taken as read first, so that the reload's own lists find nothing to ask about.
-    TakeAsRead();
     ReloadFromFile();
-    TakeAsRead();
 }
 
 void UnsavedEditsDialog::reject() {

@@ -30,9 +30,6 @@ class UnsavedEdits {
     // The parts (bits of the window's own) whose data differ from what was read or last written.
     unsigned EditedParts() const;
     bool HasUnsavedEdits() const { return EditedParts() != 0; }
-    // What the window now holds of `parts` is what the file holds: at each load and each
-    // written save.
-    void TakeAsRead(unsigned parts = ~0U);
     const QString& EditsWindowName() const { return windowName_; }
     Reloads ReloadedBy() const { return reloads_; }
 
@@ -55,14 +52,13 @@ class UnsavedEdits {
     // Watches part `part` of the window: `differs` says whether the document it shows holds
     // edits (the document keeps what it read; the window keeps nothing of it).
     void WatchAgainstRead(unsigned part, std::function<bool()> differs) {
-        watches_.push_back({part, std::move(differs), [] {}});
+        watches_.push_back({part, std::move(differs)});
     }
 
   private:
     struct Watch {
         unsigned Part;
         std::function<bool()> Differs;
-        std::function<void()> Take;
     };
     QString windowName_;
     EditorServices* services_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "mainwindow/WindowRegistry.h"
 #include "support/failing_rom_writes.h"
 #include "support/main_window_driver.h"
+#include "support/outside_writer.h"
 #include "support/program_fixture.h"
 #include "support/sample_rom_areamap.h"
+#include "support/system_input.h"
 #include "widgets/KitPicture.h"
 #include "widgets/control_habits.h"
 
@@ -39,6 +42,15 @@ class MapSaveWindowTest : public SampleProgramTest {
     void ChooseRoom(const std::string& key) {
         SetListText(*Drive(Main()).Find<QComboBox>("MDBCombo"), QString::fromStdString(key),
                     [this] { Main().MDBCombo_Click(); });
+    }
+    // "Save Room Header" clicked, its page of the header panel shown first.
+    void ClickSaveRoomHeader() {
+        QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck");
+        for (size_t page = 0;
+             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !save.isVisible(); ++page)
+            system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
+        ASSERT_TRUE(save.isVisible());
+        ASSERT_TRUE(system_input::Click(save));
     }
     uint16_t FileWord(const std::vector<uint8_t>& file, int64_t pc) {
         return static_cast<uint16_t>(file[pc] | file[pc + 1] << 8);
@@ -172,6 +184,50 @@ TEST_F(MapSaveWindowTest, UpShiftWithTheOpenRoomOnTop) {
     const std::vector<uint8_t> file = ReadFile(romPath_);
     EXPECT_EQ(file[0x78000 + 3], 0);
     EXPECT_EQ(file[kSampleMapOverlapRoomPc + 3], (5 + 31) & 0x1F);
+}
+
+// The open room's map place as read is the room's: after "Save Map" wrote the place the user
+// moved the room to, the room holds it as read. Another program then writes the place: an
+// unedited "Save Room Header" asks nothing and keeps that byte, and an unedited "Save Map" shows
+// the file's place (the header box, the outline) and writes nothing.
+TEST_F(MapSaveWindowTest, AfterEachSaveTheRoomsPlaceAsReadIsTheFiles) {
+    OpenSample();
+    if (!Map().isVisible()) Drive(Main()).Find<QAction>("mnuWindows", 2)->trigger();
+    ASSERT_TRUE(Map().isVisible());
+    MapEditor1& map = Map();
+    constexpr int64_t kRoom = 0x78000;
+    constexpr size_t kMapX = kRoom + 2;
+    std::vector<uint8_t> expected = ReadFile(romPath_);
+    ASSERT_EQ(expected[kMapX], 0x04);
+
+    const QPoint at(8 * 10 + 2, 8 * 7 + 2);
+    ASSERT_TRUE(system_input::MovePointer(*map.MapPicture2, at));
+    ASSERT_TRUE(system_input::Click(*map.MapPicture2, at, Qt::RightButton));
+    system_input::PressKey(map, Qt::Key_M, Qt::NoModifier, "m");
+    ASSERT_TRUE(system_input::Click(*map.SaveMap));
+    expected[kMapX] = 0x0A;
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    EXPECT_FALSE(map.HasUnsavedEdits());
+
+    const auto shows = [&](uint8_t x) {
+        EXPECT_EQ(Drive(Main()).Find<QLineEdit>("XText1")->text(), QString::fromStdString(HexPad(x, 2)));
+        EXPECT_EQ(map.Target3->geometry().left(), 8 * x);
+        EXPECT_FALSE(map.HasUnsavedEdits());
+    };
+    alerts_->Asked.clear();
+    ASSERT_TRUE(WriteByteInPlace(romPath_, kMapX, 0x0B));
+    ClickSaveRoomHeader();
+    EXPECT_TRUE(alerts_->Asked.empty());
+    expected[kMapX] = 0x0B;
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    shows(0x0B);
+
+    ASSERT_TRUE(WriteByteInPlace(romPath_, kMapX, 0x0C));
+    ASSERT_TRUE(system_input::Click(*map.SaveMap));
+    EXPECT_TRUE(alerts_->Asked.empty());
+    expected[kMapX] = 0x0C;
+    EXPECT_EQ(ReadFile(romPath_), expected);
+    shows(0x0C);
 }
 
 } // namespace

@@ -1,16 +1,11 @@
-// Map icons, the map shift and "Save Map" as model functions on the sample image.
+// Map icons and the map shift as model functions on the sample image.
 #include <gtest/gtest.h>
 
-#include "areamap/map_save.h"
 #include "areamap/map_shift.h"
-#include "core/hex_address.h"
 #include "document/area_map.h"
 #include "document/map_icons.h"
-#include "support/failing_rom_writes.h"
-#include "support/read_file.h"
 #include "support/sample_rom.h"
 #include "support/sample_rom_areamap.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -124,104 +119,6 @@ TEST(MapShift, CellsBandsAndCounts) {
     icons.Icons.Of(MapIconKind::Missile).Images.push_back(MapIconImage{3, 10, true, -1, 0});
     ShiftMap(icons, MapShiftDirection::Left, 0, 8, px, py);
     EXPECT_EQ(icons.Icons.Of(MapIconKind::Missile).Images[0].Left, 507);
-}
-
-class MapSaveTest : public ::testing::Test {
-  protected:
-    void Build(const SampleRomOptions& options = {}) {
-        rom_ = std::make_unique<SampleRom>(BuildDefaultSampleRom(options));
-        path_ = folder_ / "map.sfc";
-        ASSERT_TRUE(rom_->WriteFile(path_));
-        profile_.RomPath = path_.string();
-        profile_.RomFlagBits = rom_->Byte(0);
-        profile_.RomVariantByte = rom_->Byte(0x7FBF);
-        keys_ = {"78000", "78040", HexPad(kSampleMapOverlapRoomPc, 5)};
-        const RomReader reader = ReaderOf(*rom_);
-        ASSERT_TRUE(ReadAreaMap(reader, 0, false, map_));
-        map_.Icons = ReadMapIcons(reader, 0);
-    }
-    MapSaveRequest Request(uint8_t x = 4, uint8_t y = 6) {
-        MapSaveRequest request;
-        request.RoomKeys = &keys_;
-        request.OpenRoomKey = "78000";
-        request.OpenRoomX = x;
-        request.OpenRoomY = y;
-        return request;
-    }
-
-    std::unique_ptr<SampleRom> rom_;
-    TempFolder folder_;
-    std::filesystem::path path_;
-    RomProfile profile_;
-    std::vector<std::string> keys_;
-    AreaMapState map_;
-};
-
-TEST_F(MapSaveTest, ASaveWithNoEditLeavesTheFileAsItWas) {
-    Build();
-    const std::vector<uint8_t> before = ReadFile(path_);
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request()).ok);
-    EXPECT_EQ(ReadFile(path_), before);
-}
-
-TEST_F(MapSaveTest, ShiftedRoomsTilesRevealAndIcons) {
-    Build();
-    int px = 0, py = 0;
-    ShiftMap(map_, MapShiftDirection::Up, 32, 56, px, py);
-    map_.Tiles[5] = 0x1234;
-    map_.RevealFlags[0] ^= 1;
-    auto& label = map_.Icons.Of(MapIconKind::AreaLabel).Images[3];
-    label.Picture = (label.Picture + 3) % 6; // Id 92 right-clicked three times
-    auto& save = map_.Icons.Of(MapIconKind::Save).Images[1];
-    save.Left = -5; // dragged past the left edge
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request(4, 5)).ok);
-    const std::vector<uint8_t> file = ReadFile(path_);
-    // The other area-0 room moved up by one (MapY + 31 And $1F); the open room as the boxes say;
-    // area 1's room stays.
-    EXPECT_EQ(file[kSampleMapOverlapRoomPc + 3], (5 + 31) & 0x1F);
-    EXPECT_EQ(file[0x78000 + 2], 4);
-    EXPECT_EQ(file[0x78000 + 3], 5);
-    EXPECT_EQ(file[0x78040 + 3], 3);
-    EXPECT_EQ(file[0x1A9000 + 10], 0x34);
-    EXPECT_EQ(file[0x1A9000 + 11], 0x12);
-    EXPECT_EQ(file[0x11727], static_cast<uint8_t>(PackRevealFlags(map_.RevealFlags)[0]));
-    const int64_t labels = SampleIconListPc(kLabel, 0);
-    EXPECT_EQ(file[labels + 6 * 3 + 4], 89);
-    const int64_t saves = SampleIconListPc(kSave, 0);
-    EXPECT_EQ(file[saves + 4], 0); // X stored as 0
-    EXPECT_EQ(file[saves + 5], 0);
-    // The ship is written back with +4/+2.
-    EXPECT_EQ(file[saves] | file[saves + 1] << 8, SampleIconEntries(kSave, 0)[0].X);
-}
-
-TEST_F(MapSaveTest, IconsOffAndCompactHeadersAndAFailedCommit) {
-    Build();
-    map_.Icons.Of(MapIconKind::Save).Images[1].Left += 16;
-    MapSaveRequest request = Request();
-    request.ShowIcons = false;
-    const std::vector<uint8_t> before = ReadFile(path_);
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, request).ok);
-    EXPECT_EQ(ReadFile(path_), before);
-
-    request.ShowIcons = true;
-    {
-        const FailingRomWrites failing(100);
-        EXPECT_FALSE(SaveAreaMap(profile_, map_, request).ok);
-    }
-    EXPECT_EQ(ReadFile(path_), before);
-
-    SampleRomOptions compact;
-    compact.flagByte = 0x40;
-    Build(compact);
-    int px = 0, py = 0;
-    ShiftMap(map_, MapShiftDirection::Right, 32, 56, px, py);
-    const std::vector<uint8_t> original = ReadFile(path_);
-    ASSERT_TRUE(SaveAreaMap(profile_, map_, Request(9, 9)).ok);
-    const std::vector<uint8_t> after = ReadFile(path_);
-    // The tilemap changed; no header byte did.
-    EXPECT_NE(after, original);
-    for (int64_t pc = 0x078000; pc < 0x079800; ++pc)
-        ASSERT_EQ(after[pc], original[pc]) << pc;
 }
 
 } // namespace

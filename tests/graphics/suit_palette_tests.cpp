@@ -1,11 +1,12 @@
-// Palettes read and written in place: the layout with its gaps, bit 15 of each word, the
-// Charge Release opcode test, words past the image, and the preset list file.
+// Palettes read and written in place: the layout with its gaps, bit 15 of each word, words past
+// the image, and the preset list file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "graphics/palette_document.h"
 #include "graphics/suit_palettes.h"
 #include "support/read_file.h"
 #include "support/sample_rom.h"
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDefault = 0;
-constexpr int kCharge = 1;
-constexpr int kChargeRelease = 2;
 constexpr int kHeat = 3;
 constexpr int kThermal = 1;
 
@@ -73,23 +72,16 @@ TEST_F(SuitPalettes, ShownColoursAreFiveBitChannelsTimesEight) {
     EXPECT_EQ(WordOfShownColour(0x070707), 0x0000); // remainders dropped
 }
 
-TEST_F(SuitPalettes, AnUnchangedPaletteWritesBackTheSameFile) {
-    Write();
-    for (const int condition : {kDefault, kCharge, kHeat}) {
-        const std::vector<uint8_t> before = ReadFile(path_);
-        const PaletteLayout layout = SuitLayout(kThermal, condition);
-        const PaletteSaveResult result = WritePaletteColours(profile_, layout, ReadAll(layout));
-        EXPECT_EQ(result.Outcome, PaletteSaveOutcome::Written) << result.Message;
-        EXPECT_EQ(ReadFile(path_), before) << condition;
-    }
-}
-
+// The Palette Editor's document on a layout with gaps: an edit of every colour writes exactly their
+// words, each keeping bit 15 as read; no gap byte is touched.
 TEST_F(SuitPalettes, AnEditWritesOnlyItsWordsKeepingBit15AndTheGapBytes) {
     Write();
     const PaletteLayout heat = SuitLayout(kThermal, kHeat);
-    std::vector<uint32_t> colours = ReadAll(heat);
-    for (uint32_t& c : colours)
-        c = 0xF8F8F8; // white everywhere
+    PaletteDocument document;
+    document.SetLayout(heat);
+    ASSERT_TRUE(document.Reload(profile_));
+    for (int i = 0; i < document.ColourCount(); ++i)
+        document.SetColour(i, 0xF8F8F8); // white everywhere
     std::vector<uint8_t> expected = ReadFile(path_);
     for (int i = 0; i < 256; ++i) {
         const int64_t pc = PaletteColourOffset(heat, i);
@@ -98,7 +90,7 @@ TEST_F(SuitPalettes, AnEditWritesOnlyItsWordsKeepingBit15AndTheGapBytes) {
         expected[static_cast<size_t>(pc)] = static_cast<uint8_t>(word & 0xFF);
         expected[static_cast<size_t>(pc + 1)] = static_cast<uint8_t>(word >> 8);
     }
-    ASSERT_EQ(WritePaletteColours(profile_, heat, colours).Outcome, PaletteSaveOutcome::Written);
+    ASSERT_EQ(document.Save(profile_, {}).Outcome, DocumentSaveOutcome::Written);
     const std::vector<uint8_t> after = ReadFile(path_);
     EXPECT_EQ(after, expected);
     // Gap bytes after line 0 and line 15 are as the builder left them; bit 15 of colour 3 set.
@@ -108,28 +100,8 @@ TEST_F(SuitPalettes, AnEditWritesOnlyItsWordsKeepingBit15AndTheGapBytes) {
     EXPECT_EQ(after[static_cast<size_t>(PaletteColourOffset(heat, 2)) + 1], 0x7F);
 }
 
-TEST_F(SuitPalettes, ChargeReleaseIsWrittenOnlyAfterItsOpcode) {
-    for (const bool opcode : {true, false}) {
-        SCOPED_TRACE(opcode);
-        Write(opcode ? std::function<void(SampleRom&)>{} : RemoveSampleChargeOpcode);
-        const PaletteLayout layout = SuitLayout(0, kChargeRelease);
-        EXPECT_EQ(ReadAll(layout),
-                  std::vector<uint32_t>{ShownColourOfWord(SampleSuitWord(0, kChargeRelease, 0))});
-        std::vector<uint8_t> expected = ReadFile(path_);
-        const PaletteSaveResult result =
-            WritePaletteColours(profile_, layout, std::vector<uint32_t>{0x0000F8});
-        if (opcode) {
-            EXPECT_EQ(result.Outcome, PaletteSaveOutcome::Written);
-            const uint16_t old = rom_->Word(kChargeReleasePc);
-            expected[kChargeReleasePc] = 0x1F;
-            expected[kChargeReleasePc + 1] = static_cast<uint8_t>(old >> 8 & 0x80);
-        } else {
-            EXPECT_EQ(result.Outcome, PaletteSaveOutcome::ChargeReleaseRefused);
-        }
-        EXPECT_EQ(ReadFile(path_), expected);
-    }
-}
-
+// Words past the image read black and are no edit; the user's colour there is refused with the
+// reason, and nothing of the palette is written.
 TEST_F(SuitPalettes, WordsPastTheImageReadBlackAndRefuseTheSave) {
     Write();
     const int64_t size = rom_->Size();
@@ -137,11 +109,16 @@ TEST_F(SuitPalettes, WordsPastTheImageReadBlackAndRefuseTheSave) {
     const PaletteColoursRead read = ReadPaletteColours(Reader(), layout, 0, 3);
     EXPECT_EQ(read.PastImage, 2);
     EXPECT_EQ(read.Colours[2], 0u);
+    PaletteDocument document;
+    document.SetLayout(layout);
+    ASSERT_TRUE(document.Reload(profile_));
+    EXPECT_FALSE(document.Modified());
     const std::vector<uint8_t> before = ReadFile(path_);
-    const PaletteSaveResult result =
-        WritePaletteColours(profile_, layout, std::vector<uint32_t>(4, 0xF8F8F8));
-    EXPECT_EQ(result.Outcome, PaletteSaveOutcome::PastImage);
-    EXPECT_NE(result.Message.find("past the end"), std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        document.SetColour(i, 0xF8F8F8);
+    const DocumentSaveResult result = document.Save(profile_, {});
+    EXPECT_FALSE(result.Wrote());
+    EXPECT_NE(result.Message.find("lies past the end of the image"), std::string::npos) << result.Message;
     EXPECT_EQ(ReadFile(path_), before);
 }
 

@@ -4,8 +4,9 @@
 // taken, unasked; a change to the edited field asks (Yes reads the window again, No writes the
 // edited fields alone, a compressed block whole and its question saying so, Cancel writes
 // nothing); a save with nothing edited writes nothing. The whole file is compared after each
-// step. An IPS patch applied through the menu and a second program's write of the cache files
-// under Files/Temp are rows too.
+// step. An IPS patch applied through the menu, a second program's write of the cache files
+// under Files/Temp, and the image cut short inside the edited field (refused with that reason)
+// are rows too.
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -103,6 +104,9 @@ enum class Change {
     PatchWithEdits,  // Apply IPS Patch through the menu while the window holds its edit
     PatchThenEdit,   // Apply IPS Patch through the menu, then the edit
     CacheFilesWrite, // a second program writes the cache files under Files/Temp
+    // The image cut short inside the edited field after the edit: the save is refused with that
+    // reason, asks nothing and says nothing was saved.
+    CutImage,
 };
 
 const char* ChangeName(Change change) {
@@ -121,6 +125,8 @@ const char* ChangeName(Change change) {
         return "PatchThenEdit";
     case Change::CacheFilesWrite:
         return "CacheFilesWrite";
+    case Change::CutImage:
+        return "CutImage";
     }
     return "";
 }
@@ -343,6 +349,38 @@ class WindowSavesAsReadTest : public SampleProgramTest, public ::testing::WithPa
         EXPECT_EQ(File()[FileAt(row.outsideAt(*this))], changed[FileAt(row.outsideAt(*this))]);
     }
 
+    // (e) The image cut short inside the edited field, after the edit.
+    void TheImageCutInsideTheEditedField() {
+        const SavedWindow& row = Window();
+        row.edit(*this);
+        std::vector<uint8_t> cut = File();
+        cut.resize(FileAt(EditedAt()));
+        WriteFileBytes(romPath_, cut);
+        const size_t logged = State().Log.Lines().size();
+        alerts_->Asked.clear();
+        row.save(*this);
+        EXPECT_EQ(alerts_->Count(kRomChangedSinceReadQuestion), 0);
+        EXPECT_EQ(File(), cut);
+        const std::vector<std::string> lines(
+            State().Log.Lines().begin() + static_cast<std::ptrdiff_t>(logged), State().Log.Lines().end());
+        // A compressed block is checked first: cut by the image's end, it does not decompress.
+        const char* reason = row.block ? "does not decompress" : "lies past the end of the image";
+        EXPECT_TRUE(std::ranges::any_of(
+            lines, [&](const std::string& line) { return line.find(reason) != std::string::npos; }))
+            << "no line says why the save was refused: "
+            << (lines.empty() ? std::string("none") : lines.back());
+        for (const std::string& line : lines) {
+            const QString said = QString::fromStdString(line);
+            EXPECT_FALSE(said.contains("saved", Qt::CaseInsensitive) &&
+                         !said.contains("not saved", Qt::CaseInsensitive))
+                << line;
+        }
+        if (const auto* shown = dynamic_cast<const QWidget*>(&row.window(*this))) {
+            EXPECT_FALSE(shown->windowTitle().contains("Saved")) << shown->windowTitle().toStdString();
+        }
+        EXPECT_TRUE(row.window(*this).HasUnsavedEdits());
+    }
+
     void Run(const std::function<void()>& body) {
         if (!Window().within) return body();
         Window().within(*this, [&] {
@@ -409,6 +447,9 @@ TEST_P(WindowSavesAsReadTest, ASaveWritesTheEditsAloneOverTheFileAsItStands) {
         ExpectTheEditOver(patched);
         break;
     }
+    case Change::CutImage:
+        Run([&] { TheImageCutInsideTheEditedField(); });
+        break;
     case Change::CacheFilesWrite: {
         row.edit(*this);
         WriteCacheFiles();
@@ -869,14 +910,14 @@ INSTANTIATE_TEST_SUITE_P(Asked, WindowSavesAsReadTest,
                                             ::testing::Values(Change::OutsideEdited, Change::PatchWithEdits),
                                             ::testing::Values(kAlertYes, kAlertNo, kAlertCancel)),
                          RowName);
-INSTANTIATE_TEST_SUITE_P(Unasked, WindowSavesAsReadTest,
-                         ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
-                                            ::testing::Values(Change::OutsideUnedited,
-                                                              Change::CancelledThenAgain,
-                                                              Change::SecondProgramBetweenSaves,
-                                                              Change::PatchThenEdit, Change::CacheFilesWrite),
-                                            ::testing::Values(kAlertYes)),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Unasked, WindowSavesAsReadTest,
+    ::testing::Combine(::testing::Range<size_t>(0, ShownWindowRows()),
+                       ::testing::Values(Change::OutsideUnedited, Change::CancelledThenAgain,
+                                         Change::SecondProgramBetweenSaves, Change::PatchThenEdit,
+                                         Change::CacheFilesWrite, Change::CutImage),
+                       ::testing::Values(kAlertYes)),
+    RowName);
 
 namespace {
 
@@ -924,6 +965,6 @@ INSTANTIATE_TEST_SUITE_P(
     ObjectEditorsUnasked, WindowSavesAsReadTest,
     ::testing::Combine(::testing::Range<size_t>(ShownWindowRows(), SavedWindows().size()),
                        ::testing::Values(Change::OutsideUnedited, Change::CancelledThenAgain,
-                                         Change::SecondProgramBetweenSaves),
+                                         Change::SecondProgramBetweenSaves, Change::CutImage),
                        ::testing::Values(kAlertYes)),
     RowName);

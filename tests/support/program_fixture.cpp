@@ -15,9 +15,7 @@
 
 AlertResponse ScriptedAlerts::Present(const AlertContent& content, bool) {
     Asked.push_back(content.Index);
-    Texts.push_back(content.Line1);
     Contents.push_back(content);
-    Details.push_back(content.Line2);
     if (WhileAsked) WhileAsked(content.Index);
     AlertResponse response;
     if (const auto found = Buttons.find(content.Index); found != Buttons.end())

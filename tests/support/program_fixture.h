@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,14 +25,66 @@
 
 class LevelEditor;
 
+// One line of each alert recorded (the first or the second), read from the record of the alerts
+// itself: clearing or cutting the lines cuts the record.
+class AlertLines {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string*;
+        using reference = const std::string&;
+        Iterator() = default;
+        Iterator(std::vector<AlertContent>::const_iterator at, std::string AlertContent::*line)
+            : at_(at), line_(line) {}
+        reference operator*() const { return (*at_).*line_; }
+        pointer operator->() const { return &**this; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+      private:
+        std::vector<AlertContent>::const_iterator at_;
+        std::string AlertContent::*line_ = nullptr;
+    };
+
+    AlertLines(std::vector<AlertContent>& contents, std::string AlertContent::*line)
+        : contents_(contents), line_(line) {}
+    AlertLines(const AlertLines&) = delete;
+    AlertLines& operator=(const AlertLines&) = delete;
+
+    size_t size() const { return contents_.size(); }
+    bool empty() const { return contents_.empty(); }
+    const std::string& operator[](size_t i) const { return contents_[i].*line_; }
+    const std::string& front() const { return contents_.front().*line_; }
+    const std::string& back() const { return contents_.back().*line_; }
+    Iterator begin() const { return {contents_.cbegin(), line_}; }
+    Iterator end() const { return {contents_.cend(), line_}; }
+    void clear() { contents_.clear(); }
+    void resize(size_t count) { contents_.resize(count); }
+
+  private:
+    std::vector<AlertContent>& contents_;
+    std::string AlertContent::*line_;
+};
+
 // Answers each alert with the button scripted for its number (the close box when none is) and
 // records the alerts asked, in order.
 struct ScriptedAlerts : AlertPresenter {
     std::map<int, AlertButton> Buttons;
     std::vector<int> Asked;
-    std::vector<std::string> Texts;     // the first line of each, in the same order
-    std::vector<std::string> Details;   // the second line of each, in the same order
-    std::vector<AlertContent> Contents; // each whole, in the same order
+    std::vector<AlertContent> Contents;                 // each whole, in the same order
+    AlertLines Texts{Contents, &AlertContent::Line1};   // the first line of each
+    AlertLines Details{Contents, &AlertContent::Line2}; // the second line of each
     // Runs while an alert is open, with its number: what the user or another program does then.
     std::function<void(int index)> WhileAsked;
     AlertResponse Present(const AlertContent& content, bool offersIgnoreCheck) override;
