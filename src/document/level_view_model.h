@@ -28,10 +28,8 @@ class RoomDocument;
 // view and preference menus that drive it. The windows apply what these functions return.
 
 // What the level view owns for the whole run; one instance in the program's state. The room
-// and tile-table geometry and the tile table's pictures are the program's own (AppState).
-// The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
-inline constexpr int kNoCursorTile = -1;
-
+// and tile-table geometry and the tile table's pictures are the program's own (AppState); the
+// cursor is the room document's.
 struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
@@ -59,7 +57,6 @@ struct LevelViewState {
 
     bool AllLayersUnlocked = false; // the debug command "Unlock All Layers"
     bool SuppressRedraw = false;    // room loading is choosing the tileset
-    int CursorTileIndex = 0;        // the room tile under the cursor box; kNoCursorTile: none yet
     int16_t BtsEntryTicks = 0;      // the two-keystroke BTS entry's time window, in ticks
     // What is being dragged between colour and tile controls (widgets/ColourKit.h codes; 0 none).
     uint8_t DragSource = 0;

@@ -131,12 +131,12 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     pick_.CreSetsOn = creSet.has_value();
     pick_.CreSet = creSet.value_or(-1);
     pointerTexts_ = PointerTextsOf(state.StatePointerValues);
-    // What the user pressed and selected, and the Mode 7 maps set aside, belong to the room
-    // that was open.
+    // What the user pressed and selected, the cursor, and the Mode 7 maps set aside, belong to
+    // the room that was open.
     pressedTile_.reset();
     selection_ = {};
+    cursorTile_ = kNoCursorTile;
     mode7Aside_.clear();
-    if (static_cast<size_t>(cursorTile_) >= state.Level.TileCount()) cursorTile_ = 0;
 }
 
 RoomLoadResult RoomDocument::Load(const StateChoice& choice, RoomLoadContext& context) {

@@ -18,6 +18,9 @@
 #include "room/state_pointer_save.h"
 #include "room/undo_rings.h"
 
+// The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
+inline constexpr int kNoCursorTile = -1;
+
 // The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
 // it belongs to, with its undo steps.
 struct SetAsideMode7Map {
@@ -186,11 +189,16 @@ class RoomDocument : public QObject {
     bool SetCreSets(bool on, int item);
     bool SetShownTileset(int item);
 
-    // --- The cursor cell and what belongs to the room: the tile last pressed, the selection.
+    // --- The cursor and what belongs to the room: the tile last pressed. The level view shows
+    // the cursor and sets it here; the keys, the presets and the tile panel act on it.
+    // The cursor cell, the room tile under the cursor box's upper left corner (kNoCursorTile:
+    // the pointer was on no tile since the room was loaded, and no key acts on a tile).
     int CursorTile() const { return cursorTile_; }
     // The tile last pressed on the canvas, which a change of the block-type picker re-types
     // (nullopt: none since the room was loaded).
     std::optional<int> PressedTile() const { return pressedTile_; }
+    // The cursor box in cells: the clip's size at the cursor cell, or the cells a right drag
+    // selects. A paste lands at its upper left cell. Empty: none since the room was loaded.
     const TileBox& Selection() const { return selection_; }
     bool SetCursorTile(int tile);
     bool SetPressedTile(std::optional<int> tile);
@@ -252,7 +260,7 @@ class RoomDocument : public QObject {
     RoomPick pick_;
     RoomHeaderRecord header_;
     RoomStateValues stateValues_;
-    int cursorTile_ = 0;
+    int cursorTile_ = kNoCursorTile;
     std::optional<int> pressedTile_;
     TileBox selection_;
     std::vector<SetAsideMode7Map> mode7Aside_;

@@ -58,7 +58,6 @@ void LevelEditor::Mode7Press(int button) {
     const QLabel& box = *Target[kMode7CursorBox];
     const Mode7PressAction action =
         Mode7CanvasPress(button, state_.Keys.IsDown(vk::Space), box.x(), box.y(), tileSize);
-    view.CursorTileIndex = action.CursorTileIndex;
     switch (action.What) {
     case Mode7PressAction::PanStart:
         PanStartX = action.PanStartX;

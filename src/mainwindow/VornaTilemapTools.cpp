@@ -232,9 +232,8 @@ void Vorna::mnuRestoreRoom_Click() {
         state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);
         return;
     }
+    // Every view shows the replaced room on the document's change.
     state_.Document.ReplaceRoom(room);
-    // A whole room is shown by the code that replaced it.
-    RedrawLevelView();
     TilesChanged(false);
     state_.Log.AddTaskLogLine("Restored " + head + " Tilemap From " +
                               std::filesystem::path(path).filename().string());

@@ -186,6 +186,6 @@ void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {
 void Vorna::ShowLoadedRoom(int widthScreens, int heightScreens) {
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
     SetRoomViewSize(tileSize, widthScreens, heightScreens);
-    RedrawLevelView();
+    // The room is drawn when its load is announced as a whole-room change.
     ShowRoomOverlays();
 }

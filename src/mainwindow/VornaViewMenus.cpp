@@ -21,6 +21,7 @@
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
+#include "room/room_loader.h"
 #include "tools/UpdateCommands.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
@@ -164,6 +165,22 @@ void Vorna::RedrawLevelView() {
         RedrawMode7Canvas(view, state_.Geometry.TileSize);
         windows_.LevelEditorWindow().RefreshMode7Canvas();
     }
+}
+
+void Vorna::ShowWholeRoom() {
+    const OpenRoom& open = state_.Document.Room();
+    if (!open.HasRoom) return;
+    // The view takes the room's size where it changed (an import); a size no room may have is
+    // shown as no room, as its load showed it.
+    const RoomHeaderRecord& header = open.Room.RoomHeader;
+    const RoomViewGeometry& geometry = state_.Geometry;
+    if (RoomSizeAccepted(header) && (geometry.RoomWidthTiles != header.Width * kScreenTiles ||
+                                     geometry.RoomHeightTiles != header.Height * kScreenTiles))
+        SetRoomViewSize(geometry.TileSize > 0 ? geometry.TileSize : kDefaultTileSize, header.Width,
+                        header.Height);
+    RedrawLevelView();
+    RefreshObjectMarkers(true, 0, kMaxEnemies);
+    RefreshObjectMarkers(false, 0, kMaxPLMs);
 }
 
 void Vorna::ShowLevelEditorStatus(std::string_view status) {

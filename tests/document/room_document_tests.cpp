@@ -479,7 +479,7 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     EXPECT_EQ(document_.Room().Enemies.Entries.size(), static_cast<size_t>(kDocumentRoomEnemies));
     EXPECT_FALSE(document_.PressedTile().has_value());
     EXPECT_TRUE(document_.Selection().Empty());
-    EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
+    EXPECT_EQ(document_.CursorTile(), kNoCursorTile) << "no key acts until the pointer is on the new room";
     EXPECT_EQ(document_.PointerTexts(), PointerTextsOf(room.Room.StatePointerValues));
 }
 

@@ -149,7 +149,7 @@ TEST_F(Mode7WindowTest, TheViewShowsTheMode7PageWithTheTableReset) {
 
     // A paint with the reset table puts tile $FF into the four tiles of the block.
     Click(Block(3, 2));
-    EXPECT_EQ(State().LevelView.CursorTileIndex, 2 * 64 + 3);
+    EXPECT_EQ(State().Document.CursorTile(), kNoCursorTile) << "a Mode 7 block is no cell of the room";
     for (const auto& [c, r] : {std::pair{6, 4}, {7, 4}, {6, 5}, {7, 5}})
         EXPECT_EQ(MapAt(c, r), 0xFF);
 
