@@ -375,15 +375,6 @@ TileBox RoomDocument::EditCells(const std::function<TileBox(LevelData& level, in
     return changed;
 }
 
-TileBox RoomDocument::WriteCell(int column, int row, const CellWrite& write) {
-    return EditCells(
-        [&](LevelData& level, int width) { return WriteRoomCell(level, width, column, row, write); });
-}
-
-TileBox RoomDocument::WriteTile(int64_t tile, const CellWrite& write) {
-    return EditCells([&](LevelData& level, int width) { return WriteRoomTile(level, width, tile, write); });
-}
-
 TileBox RoomDocument::WriteMode7Cell(int column, int row, uint8_t tile) {
     if (column < 0 || column >= kMode7MapSide || row < 0 || row >= kMode7MapSide) return {};
     const auto at = static_cast<size_t>(row) * kMode7MapSide + static_cast<size_t>(column);
@@ -529,11 +520,6 @@ bool RoomDocument::MoveEnemy(int index, uint16_t x, uint16_t y) {
     return entry && SetEnemy(index, *entry);
 }
 
-bool RoomDocument::SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value) {
-    const auto entry = ChangedEntry(room_.Enemies.Entries, index, [&](auto& e) { e.*field = value; });
-    return entry && SetEnemy(index, *entry);
-}
-
 bool RoomDocument::SetClearRoomCount(uint8_t count) {
     if (room_.Enemies.ClearRoomCount == count) return false;
     room_.Enemies.ClearRoomCount = count;
@@ -569,20 +555,7 @@ bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
     return entry && SetPLM(index, *entry);
 }
 
-bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value) {
-    const auto entry = ChangedEntry(room_.PLMs.Entries, index, [&](auto& e) { e.*field = value; });
-    return entry && SetPLM(index, *entry);
-}
-
 // --- The scrolls
-
-bool RoomDocument::SetScrollValue(int screen, uint8_t value) {
-    return SetEntry(room_.Scrolls.ScrollValues, screen, value, RoomPart::Scrolls);
-}
-
-bool RoomDocument::SetScrollPLMChange(int screen, uint8_t change) {
-    return SetEntry(room_.Scrolls.ScrollPLMChanges, screen, change, RoomPart::Scrolls);
-}
 
 bool RoomDocument::SetScrolls(const RoomScrolls& scrolls) {
     RoomScrolls& held = room_.Scrolls;
@@ -645,12 +618,6 @@ bool RoomDocument::SetLayer2(int xRate, int yRate, bool bgData) {
     values.Layer2YRate = yRate;
     values.BgData = bgData;
     return SetValue(stateValues_, values, RoomPart::StateValues);
-}
-
-bool RoomDocument::SetStatePointer(StatePointer which, uint32_t value) {
-    StatePointerSet pointers = room_.Room.StatePointerValues;
-    SetStatePointerValue(pointers, which, value);
-    return SetValue(room_.Room.StatePointerValues, pointers, RoomPart::StateValues);
 }
 
 // --- The choice and the cursor

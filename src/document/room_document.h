@@ -58,10 +58,6 @@ class RoomDocument : public QObject {
     // tileset load.
     void TakeAsRead();
     void TakeMode7AsRead();
-    // The level arrays alone (the resized level data was written).
-    void TakeLevelAsRead();
-    // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
-    void TakeSavedParts(const SaveRoomResult& saved);
     // After a repointing save: the parts it wrote (TakeRepointedRoomParts).
     void TakeRepointedParts(const RoomPointersResult& saved);
     // Puts back what the file held as recorded before (a job that saved into a copy of the file).
@@ -108,9 +104,7 @@ class RoomDocument : public QObject {
     void ReplaceRoom(const OpenRoom& room);
 
     // --- Cells, through WriteRoomCell. Each returns the changed box (empty: nothing changed).
-    TileBox WriteCell(int column, int row, const CellWrite& write);
-    TileBox WriteTile(int64_t tile, const CellWrite& write);
-    // An edit of many cells (a paste, a preset, a key) by a model function that writes through
+    // An edit of cells (a paste, a preset, a key) by a model function that writes through
     // WriteRoomCell and returns the box it changed: announced as one change.
     TileBox EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit);
     // One tile of the 128 x 128 Mode 7 map.
@@ -130,8 +124,6 @@ class RoomDocument : public QObject {
     // the ring of what the view edits.
     const UndoMenuState& UndoMenu() const { return room_.UndoMenu; }
     const Mode7UndoRing& Mode7Undo() const { return mode7Undo_; }
-    // The Mode 7 ring for the code that still drives it itself (the tileset load starts it).
-    Mode7UndoRing& Mode7UndoInPlace() { return mode7Undo_; }
     void PushUndo(int step = 1);
     void PushMode7Undo(int step = 1);
     // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).
@@ -152,7 +144,6 @@ class RoomDocument : public QObject {
     bool RemoveEnemy(int index);
     bool MoveEnemy(int index, uint16_t x, uint16_t y);
     bool SetEnemy(int index, const EnemyPopulationEntry& entry);
-    bool SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value);
     bool SetClearRoomCount(uint8_t count);
 
     // --- The PLM list. Positions in tiles.
@@ -160,13 +151,9 @@ class RoomDocument : public QObject {
     bool RemovePLM(int index);
     bool MovePLM(int index, uint8_t x, uint8_t y);
     bool SetPLM(int index, const PLMEntry& entry);
-    bool SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value);
 
-    // --- The scrolls: a screen's value, and its change in the scroll PLM being edited.
-    bool SetScrollValue(int screen, uint8_t value);
-    bool SetScrollPLMChange(int screen, uint8_t change);
-    // All scroll values and changes at once (a model operation on a copy): announces the screens
-    // whose value or change differs.
+    // --- The scrolls: every screen's value and its change in the scroll PLM being edited, at once
+    // (a model operation on a copy): announces the screens whose value or change differs.
     bool SetScrolls(const RoomScrolls& scrolls);
 
     // --- The header's working values (the header boxes and the area list).
@@ -180,7 +167,6 @@ class RoomDocument : public QObject {
     bool SetMusicTrack(uint8_t track);
     bool SetMusicControl(uint8_t control);
     bool SetLayer2(int xRate, int yRate, bool bgData);
-    bool SetStatePointer(StatePointer which, uint32_t value);
 
     // --- The room choice.
     const RoomPick& Choice() const { return pick_; }
@@ -245,6 +231,10 @@ class RoomDocument : public QObject {
     // The base read anew where the room now lies: the parts named `fresh` as the file holds them,
     // the others as they were read where they lie where they lay.
     void RereadBytesAsRead(const RomProfile& profile, std::span<const std::string_view> fresh);
+    // The level arrays alone are what the file holds (the resized level data was written).
+    void TakeLevelAsRead();
+    // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
+    void TakeSavedParts(const SaveRoomResult& saved);
     // Announces a turn of Modified() since it was last announced.
     void AnnounceModified();
     // Every cell of the room, as one box.

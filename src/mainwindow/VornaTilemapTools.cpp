@@ -176,7 +176,7 @@ void Vorna::AddRemoveLayer2_Click(int index) {
 // --- Tools menu
 
 void Vorna::ShowUndoMenuState() {
-    const UndoMenuState& menu = state_.Document.Room().UndoMenu;
+    const UndoMenuState& menu = state_.Document.UndoMenu();
     if (mnuUndoRedo.size() < 2) return;
     mnuUndoRedo[0]->setEnabled(menu.UndoEnabled);
     mnuUndoRedo[1]->setEnabled(menu.RedoEnabled);

@@ -117,9 +117,11 @@ void Vorna::ReloadChosenTileset() {
         const bool roomShown = !state_.LevelView.SuppressRedraw;
         if (roomShown && tileset.IsMode7Room && RoomMode7MapEdited(state_))
             state_.Document.SetMode7Aside(tileset.SCEGraphicsOffset);
-        const TilesetChoiceOutcome outcome =
-            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView,
-                              state_.Document.Mode7UndoInPlace(), state_.TilePictures);
+        // The document's Mode 7 ring restarts with a map just read; the loader's own is not kept.
+        Mode7UndoRing loaderRing;
+        const TilesetChoiceOutcome outcome = LoadChosenTileset(
+            state_.Rom, choice, state_.Choice, state_.LevelView, loaderRing, state_.TilePictures);
+        if (outcome.Load.Mode7Loaded) state_.Document.StartMode7Undo();
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.

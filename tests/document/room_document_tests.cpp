@@ -53,14 +53,14 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
     const int rightmost = kScreenTiles - 1;
     const Case cases[] = {
         {"CellOfLayer1AndBts",
-         [](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42}).Empty(); },
+         [](RoomDocument& d) { return !WriteCell(d, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42}).Empty(); },
          CellsAt(4, 5), true,
          [](const RoomDocument& d) {
              const size_t at = LevelCellIndex(4, 5, 1);
              return d.Room().Room.Level.Layer1[at] == kSolidTile && d.Room().Room.Level.BTS[at] == 0x42;
          }},
         {"CellByItsTile",
-         [](RoomDocument& d) { return !d.WriteTile(3 * kScreenTiles + 2, {.Bts = 7}).Empty(); },
+         [](RoomDocument& d) { return !WriteTile(d, 3 * kScreenTiles + 2, {.Bts = 7}).Empty(); },
          CellsAt(2, 3), true,
          [](const RoomDocument& d) { return d.Room().Room.Level.BTS[LevelCellIndex(2, 3, 1)] == 7; }},
         {"ManyCellsAsOneBox",
@@ -95,7 +95,7 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
              return e.X == 0x77 && e.Y == 0x88 && e.Speed == 2;
          }},
         {"EnemyField",
-         [](RoomDocument& d) { return d.SetEnemyField(3, &EnemyPopulationEntry::Speed2, 0x99); },
+         [](RoomDocument& d) { return SetEnemyField(d, 3, &EnemyPopulationEntry::Speed2, 0x99); },
          Entries(RoomPart::Enemies, 3, 4), true,
          [](const RoomDocument& d) { return d.Room().Enemies.Entries[3].Speed2 == 0x99; }},
         {"ClearRoomCount", [](RoomDocument& d) { return d.SetClearRoomCount(2); },
@@ -113,14 +113,14 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          [](const RoomDocument& d) {
              return d.Room().PLMs.Entries[4].X == 9 && d.Room().PLMs.Entries[4].Y == 10;
          }},
-        {"PLMField", [](RoomDocument& d) { return d.SetPLMField(1, &PLMEntry::Parameter, 0x4444); },
+        {"PLMField", [](RoomDocument& d) { return SetPLMField(d, 1, &PLMEntry::Parameter, 0x4444); },
          Entries(RoomPart::PLMs, 1, 2), true,
          [](const RoomDocument& d) { return d.Room().PLMs.Entries[1].Parameter == 0x4444; }},
-        {"ScrollValue", [](RoomDocument& d) { return d.SetScrollValue(0, 2); },
+        {"ScrollValue", [](RoomDocument& d) { return SetScrollValue(d, 0, 2); },
          Entries(RoomPart::Scrolls, 0, 1), true,
          [](const RoomDocument& d) { return d.Room().Scrolls.ScrollValues[0] == 2; }},
         // The change list of a scroll PLM is saved on its own: the room holds no edit.
-        {"ScrollPLMChange", [](RoomDocument& d) { return d.SetScrollPLMChange(0, 3); },
+        {"ScrollPLMChange", [](RoomDocument& d) { return SetScrollValue(d, 0, 3, true); },
          Entries(RoomPart::Scrolls, 0, 1), false,
          [](const RoomDocument& d) { return d.Room().Scrolls.ScrollPLMChanges[0] == 3; }},
         {"HeaderValue", [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::MapX, 0x0A); },
@@ -147,9 +147,6 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
              const RoomStateValues& v = d.StateValues();
              return v.Layer2XRate == 3 && v.Layer2YRate == 5 && v.BgData;
          }},
-        {"StatePointer", [](RoomDocument& d) { return d.SetStatePointer(StatePointer::Scrolls, 0x9000); },
-         PartOnly(RoomPart::StateValues), false,
-         [](const RoomDocument& d) { return d.Room().Room.StatePointerValues.ScrollPointer == 0x9000; }},
         {"PickedKey", [](RoomDocument& d) { return d.SetPickedKey("78040"); }, PartOnly(RoomPart::Choice),
          false, [](const RoomDocument& d) { return d.Choice().PickedKey == "78040"; }},
         {"LoadedKey", [](RoomDocument& d) { return d.SetLoadedKey("79C00"); }, PartOnly(RoomPart::Choice),
@@ -288,11 +285,12 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         Edit edit;
     };
     const Case cases[] = {
-        {"TheSameCell", [loaded](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = loaded}).Empty(); }},
+        {"TheSameCell",
+         [loaded](RoomDocument& d) { return !WriteCell(d, 4, 5, {.Layer1 = loaded}).Empty(); }},
         {"ACellRightOfTheRoom",
-         [](RoomDocument& d) { return !d.WriteCell(kScreenTiles, 0, {.Bts = 1}).Empty(); }},
+         [](RoomDocument& d) { return !WriteCell(d, kScreenTiles, 0, {.Bts = 1}).Empty(); }},
         {"ACellBelowTheRoom",
-         [](RoomDocument& d) { return !d.WriteCell(0, kScreenTiles, {.Bts = 1}).Empty(); }},
+         [](RoomDocument& d) { return !WriteCell(d, 0, kScreenTiles, {.Bts = 1}).Empty(); }},
         {"AMode7CellOffTheMap", [](RoomDocument& d) { return !d.WriteMode7Cell(128, 0, 1).Empty(); }},
         {"AnEditThatWroteNoCell",
          [](RoomDocument& d) { return !d.EditCells([](LevelData&, int) { return TileBox{}; }).Empty(); }},
@@ -301,7 +299,7 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         {"MoveEnemyToItsPlace", [](RoomDocument& d) { return d.MoveEnemy(0, 0x40, 0x60); }},
         {"EnemyFieldPastTheList",
          [](RoomDocument& d) {
-             return d.SetEnemyField(kDocumentRoomEnemies, &EnemyPopulationEntry::Speed, 1);
+             return SetEnemyField(d, kDocumentRoomEnemies, &EnemyPopulationEntry::Speed, 1);
          }},
         {"RemovePLMPastTheList", [](RoomDocument& d) { return d.RemovePLM(kDocumentRoomPLMs); }},
         {"MovePLMToItsPlace", [](RoomDocument& d) { return d.MovePLM(0, 2, 12); }},
@@ -311,7 +309,6 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
              entry.RomId = uint16_t{0x1234};
              return d.SetPLM(0, entry);
          }},
-        {"ScrollPastTheRoom", [](RoomDocument& d) { return d.SetScrollValue(1, 2); }},
         {"ArgumentBoxFour", [](RoomDocument& d) { return d.SetArgument(kArgumentBoxCount, 1); }},
         {"TheSameMusic", [](RoomDocument& d) { return d.SetMusicTrack(d.StateValues().MusicTrack); }},
         {"TheSameHeaderValue",
@@ -374,14 +371,14 @@ TEST_F(RoomDocumentTest, ListsStopAtTheirMarkers) {
 TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
     QSignalSpy turns(&document_, &RoomDocument::ModifiedChanged);
     const uint8_t loaded = document_.Room().Room.Level.BTS[0];
-    document_.WriteCell(0, 0, {.Bts = static_cast<uint8_t>(loaded + 1)});
-    document_.WriteCell(1, 0, {.Bts = 5});
+    WriteCell(document_, 0, 0, {.Bts = static_cast<uint8_t>(loaded + 1)});
+    WriteCell(document_, 1, 0, {.Bts = 5});
     document_.SetMusicTrack(0x30); // not a part the comparison covers
     ASSERT_EQ(turns.count(), 1);
     EXPECT_TRUE(turns.at(0).at(0).toBool());
-    document_.WriteCell(0, 0, {.Bts = loaded});
+    WriteCell(document_, 0, 0, {.Bts = loaded});
     EXPECT_TRUE(document_.Modified()) << "cell (1, 0) is still edited";
-    document_.WriteCell(1, 0, {.Bts = 0});
+    WriteCell(document_, 1, 0, {.Bts = 0});
     ASSERT_EQ(turns.count(), 2);
     EXPECT_FALSE(turns.at(1).at(0).toBool());
     EXPECT_FALSE(document_.Modified());
@@ -392,18 +389,13 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
     EXPECT_FALSE(document_.Modified());
     EXPECT_EQ(turns.count(), 4);
 
-    document_.WriteCell(2, 2, {.Bts = 0x11});
-    document_.TakeLevelAsRead(); // the resized level data was written
-    EXPECT_FALSE(document_.Modified());
-    EXPECT_EQ(turns.count(), 6);
-
     // An edit in place is announced by the code that made it, and counts the same.
     document_.RoomInPlace().Enemies.Entries[0].Y = 0x20;
-    EXPECT_EQ(turns.count(), 6);
+    EXPECT_EQ(turns.count(), 4);
     QSignalSpy changes(&document_, &RoomDocument::Changed);
     document_.Apply({.Part = RoomPart::Enemies, .FirstEntry = 0, .EndEntry = 1}, {});
     EXPECT_TRUE(OneChange(changes, Entries(RoomPart::Enemies, 0, 1)));
-    EXPECT_EQ(turns.count(), 7);
+    EXPECT_EQ(turns.count(), 5);
     EXPECT_TRUE(document_.Modified());
 }
 
@@ -426,7 +418,7 @@ TEST_F(RoomDocumentTest, AFailedLoadChangesNothing) {
 
 TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
     const LevelData loaded = document_.Room().Room.Level;
-    document_.WriteCell(4, 5, {.Layer1 = kSolidTile});
+    WriteCell(document_, 4, 5, {.Layer1 = kSolidTile});
     document_.PushUndo();
     const LevelData edited = document_.Room().Room.Level;
     QSignalSpy changes(&document_, &RoomDocument::Changed);
