@@ -217,14 +217,15 @@ struct RoomDrawOptions {
     TileHighlightOptions Highlights; // the brush panel's search highlights
 };
 
-// The Mode 7 canvas of the loaded Mode 7 map at the current tile size; empty for other rooms.
-void RedrawMode7Canvas(LevelViewState& view, int tileSize);
+// The Mode 7 canvas of the room's Mode 7 map at the current tile size; empty for other rooms.
+void RedrawMode7Canvas(LevelViewState& view, std::span<const uint8_t> mode7Map, int tileSize);
 
 // Reads a Mode 7 tileset's graphics (256 tiles of 64 one-byte pixels; missing bytes count as 0)
 // into the sheet with the loaded palette, resets the block table to $FF with block 0 chosen,
 // draws the table and the preview as the reset table and redraws the whole map. The priority
 // box starts from the pixels again.
-void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize);
+void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> mode7Map,
+                       std::span<const uint8_t> pixels, int tileSize);
 
 // Paints the block table's chosen block at blockIndex of the room's Mode 7 map through the room
 // document, which announces each tile that changed (the canvas draws them on the change); returns

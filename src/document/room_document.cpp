@@ -53,8 +53,7 @@ std::optional<Entry> ChangedEntry(const std::vector<Entry>& entries, int index, 
 
 } // namespace
 
-RoomDocument::RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent)
-    : QObject(parent), mode7Map_(mode7Map) {}
+RoomDocument::RoomDocument(QObject* parent) : QObject(parent) {}
 
 int RoomDocument::RoomWidthTiles() const {
     return room_.Room.RoomHeader.Width * kScreenTiles;
@@ -97,6 +96,13 @@ void RoomDocument::TakeAsRead() {
 void RoomDocument::TakeMode7AsRead() {
     asRead_.Mode7Map = mode7Map_;
     AnnounceModified();
+}
+
+void RoomDocument::ReadMode7Map(std::span<const uint8_t> map) {
+    mode7Map_.assign(map.begin(), map.end());
+    asRead_.Mode7Map = mode7Map_;
+    ::StartMode7Undo(mode7Undo_, mode7Map_);
+    Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = {0, 0, kMode7MapSide, kMode7MapSide}});
 }
 
 void RoomDocument::TakeLevelAsRead() {
@@ -205,6 +211,7 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
 }
 
 ResizedLevelDataSave RoomDocument::SaveResizedLevel(SaveRoomContext& context, const std::string& stateItem) {
+    context.Mode7.Map = mode7Map_;
     const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
     context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
     ResizedLevelDataSave saved = SaveResizedLevelData(room_, context, stateItem);
@@ -418,10 +425,6 @@ void RoomDocument::PushMode7Undo(int step) {
     if (mode7Map_.size() < kMode7MapBytes) return;
     ::PushMode7Undo(mode7Undo_, mode7Map_, room_.UndoMenu, step);
     Announce(RoomChange{.Part = RoomPart::UndoSteps});
-}
-
-void RoomDocument::StartMode7Undo() {
-    ::StartMode7Undo(mode7Undo_, mode7Map_);
 }
 
 bool RoomDocument::UndoRedo(bool redo, bool mode7) {

@@ -38,13 +38,14 @@ class RoomDocument : public QObject {
     Q_OBJECT
 
   public:
-    // The Mode 7 map lives in the loaded tileset's graphics block: the document edits it there.
-    explicit RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent = nullptr);
+    explicit RoomDocument(QObject* parent = nullptr);
 
     const OpenRoom& Room() const { return room_; }
     // The room for the code that still edits it in place, until that code goes through the
     // methods below: such edits announce nothing, so that code redraws by hand as before.
     OpenRoom& RoomInPlace() { return room_; }
+    // The room's Mode 7 map, 128 x 128 tiles row by row, as a Mode 7 tileset's graphics block
+    // holds it (ReadMode7Map) with the room's edits; empty before the first Mode 7 tileset.
     std::span<const uint8_t> Mode7Map() const { return mode7Map_; }
     int RoomWidthTiles() const;
 
@@ -55,9 +56,12 @@ class RoomDocument : public QObject {
     bool LevelDataResizePending() const { return resizePending_; }
     void SetLevelDataResizePending(bool pending) { resizePending_ = pending; }
     // The room as it stands is what the file holds (after a load); the Mode 7 map alone after a
-    // tileset load.
+    // tileset load that read no Mode 7 map.
     void TakeAsRead();
     void TakeMode7AsRead();
+    // The map a Mode 7 tileset's load read: the room's map, what the file holds, its undo ring
+    // started anew; announced as the whole map.
+    void ReadMode7Map(std::span<const uint8_t> map);
     // After a repointing save: the parts it wrote (TakeRepointedRoomParts).
     void TakeRepointedParts(const RoomPointersResult& saved);
     // Puts back what the file held as recorded before (a job that saved into a copy of the file).
@@ -126,8 +130,6 @@ class RoomDocument : public QObject {
     const Mode7UndoRing& Mode7Undo() const { return mode7Undo_; }
     void PushUndo(int step = 1);
     void PushMode7Undo(int step = 1);
-    // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).
-    void StartMode7Undo();
     bool UndoRedo(bool redo, bool mode7);
     // The edited Mode 7 map and its undo steps are set aside by the place of its graphics
     // (`graphicsOffset`) before other graphics are read; one such map of the loaded map's size
@@ -241,7 +243,7 @@ class RoomDocument : public QObject {
     TileBox AllCells() const;
 
     OpenRoom room_;
-    std::vector<uint8_t>& mode7Map_;
+    std::vector<uint8_t> mode7Map_;
     Mode7UndoRing mode7Undo_;
     RoomContent asRead_;
     RomBytesAsRead bytesAsRead_;

@@ -197,8 +197,8 @@ void Vorna::UndoOrRedoTiles(bool redo) {
     if (!state_.Document.Room().HasRoom) return;
     const TilesetData& tileset = state_.LevelView.Tileset;
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
-    const bool mode7 =
-        tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes;
+    const bool mode7 = tileset.IsMode7Room && state_.Options.EnableMode7 &&
+                       state_.Document.Mode7Map().size() >= kMode7MapBytes;
     // The room's cells or the Mode 7 map are drawn again on the document's change.
     if (state_.Document.UndoRedo(redo, mode7)) Services().UpdateRoomSizeCaption(false);
     ShowUndoMenuState();

@@ -162,7 +162,7 @@ void Vorna::RedrawLevelView() {
     RedrawRoomAndShow(state_, windows_);
     LevelViewState& view = state_.LevelView;
     if (view.Tileset.IsMode7Room) {
-        RedrawMode7Canvas(view, state_.Geometry.TileSize);
+        RedrawMode7Canvas(view, state_.Document.Mode7Map(), state_.Geometry.TileSize);
         windows_.LevelEditorWindow().RefreshMode7Canvas();
     }
 }
@@ -247,7 +247,7 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
             table->ShowMode7Page(change.Switch->Mode7Shown);
         }
         if (change.Switch->Mode7Shown) {
-            RedrawMode7Canvas(view, state_.Geometry.TileSize);
+            RedrawMode7Canvas(view, state_.Document.Mode7Map(), state_.Geometry.TileSize);
             editor.RefreshMode7Canvas();
         }
     }

@@ -133,7 +133,7 @@ struct SampleRoomFile {
 class RoomDocumentTest : public testing::Test {
   protected:
     void SetUp() override {
-        mode7Map_.assign(kMode7MapBytes, 0);
+        document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
         LoadInto(document_);
     }
 
@@ -145,6 +145,9 @@ class RoomDocumentTest : public testing::Test {
     }
 
     SampleRoomFile file_;
-    std::vector<uint8_t> mode7Map_;
-    RoomDocument document_{mode7Map_};
+    RoomDocument document_;
+    // The document's Mode 7 map as it stands.
+    std::vector<uint8_t> Mode7MapNow() const {
+        return {document_.Mode7Map().begin(), document_.Mode7Map().end()};
+    }
 };

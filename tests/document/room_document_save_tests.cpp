@@ -262,7 +262,8 @@ TEST_F(RoomDocumentSave, SaveRoomWritesTheRoomsPointersNotTheTypedTexts) {
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
     };
     std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
-    RoomDocument untyped(otherMode7);
+    RoomDocument untyped;
+    untyped.ReadMode7Map(otherMode7);
     saveCellEdit(untyped, window_, nullptr);
     const std::vector<uint8_t> expected = ReadFile(window_.Path);
 
@@ -299,8 +300,10 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         SampleRoomFile other; // the same cell edit with nothing typed
         std::vector<uint8_t> mode7(kMode7MapBytes, 0);
         std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
-        RoomDocument document(mode7);
-        RoomDocument untyped(otherMode7);
+        RoomDocument document;
+        RoomDocument untyped;
+        document.ReadMode7Map(mode7);
+        untyped.ReadMode7Map(otherMode7);
         for (auto [d, f] : {std::pair{&document, &file}, std::pair{&untyped, &other}}) {
             RoomLoadObserver observer;
             RoomLoadContext load{f->Profile, f->StateCodes, observer};

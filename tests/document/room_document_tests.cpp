@@ -432,7 +432,7 @@ TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
     EXPECT_TRUE(document_.Modified());
 
     // The Mode 7 map has a ring of its own.
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     document_.WriteMode7Cell(5, 6, 0x44);
     document_.PushMode7Undo();
     changes.clear();
@@ -609,24 +609,21 @@ TEST(RoomDocumentValues, TheSavesReadTheValuesAsTheBoxesShowThem) {
 TEST_F(RoomDocumentTest, AnEditedMode7MapSetAsideComesBackWithItsGraphics) {
     constexpr int32_t kRoomGraphics = 0x1A0000;
     constexpr int32_t kOtherGraphics = 0x1B0000;
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     document_.WriteMode7Cell(3, 4, 0x21);
     document_.PushMode7Undo();
-    const std::vector<uint8_t> edited = mode7Map_;
+    const std::vector<uint8_t> edited = Mode7MapNow();
     document_.SetMode7Aside(kRoomGraphics);
     // The other graphics' map is read and is the file's.
-    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{7});
-    document_.TakeMode7AsRead();
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 7));
     EXPECT_FALSE(document_.TakeMode7Back(kOtherGraphics));
 
     // The room's graphics read again: its edited map comes back over the file's, with its steps.
-    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{0});
-    document_.TakeMode7AsRead();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     QSignalSpy changes(&document_, &RoomDocument::Changed);
     ASSERT_TRUE(document_.TakeMode7Back(kRoomGraphics));
     EXPECT_TRUE(OneChange(changes, {.Part = RoomPart::Mode7Cells, .Cells = {0, 0, 128, 128}}));
-    EXPECT_EQ(mode7Map_, edited);
+    EXPECT_EQ(Mode7MapNow(), edited);
     EXPECT_TRUE(document_.Modified());
     EXPECT_TRUE(document_.UndoRedo(false, true)) << "the undo steps came back with the map";
     EXPECT_FALSE(document_.TakeMode7Back(kRoomGraphics)) << "a map comes back once";

@@ -63,7 +63,10 @@ class Mode7WindowTest : public SampleProgramTest {
     }
 
     TileTable& Table() { return Windows().TileTableWindow(); }
-    std::vector<uint8_t>& Map() { return State().LevelView.Tileset.Mode7Map; }
+    std::vector<uint8_t> Map() {
+        const std::span<const uint8_t> map = State().Document.Mode7Map();
+        return {map.begin(), map.end()};
+    }
     Mode7BlockTable& Blocks() { return State().LevelView.Mode7Table; }
     int T() { return State().Geometry.TileSize; }
     uint8_t MapAt(int column, int row) { return Map()[static_cast<size_t>(row * kMapSide + column)]; }
