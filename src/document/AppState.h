@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "core/alerts.h"
 #include "core/key_state.h"
 #include "core/rom_profile.h"
@@ -56,9 +58,9 @@ struct AppState {
     SettingsState Preferences; // what the settings files keep, and the shared values among it
     ViewOptions Options;       // the options the menus and view boxes set
     LevelViewState LevelView;  // the level editor's canvases, the loaded tileset and the view flags
-    // The open room and state shown, as the file held them when last read or written, its undo
-    // rings and the room's working values. It edits the Mode 7 map in the loaded tileset above.
-    RoomDocument Document{LevelView.Tileset.Mode7Map};
+    // The open room and state shown, as the file held them when last read or written, its Mode 7
+    // map, its undo rings and the room's working values.
+    RoomDocument Document;
     RoomViewGeometry Geometry;      // tile sizes of the level view and the tile table, room size
     TileTablePictures TilePictures; // the loaded tileset as the tile table and the room view show it
     TileClipboard Clipboard;        // the level editor's brush and the four clip slots
@@ -81,7 +83,7 @@ inline bool RoomHoldsEdits(const AppState& state) {
 // reload of its tileset replaces.
 inline bool RoomMode7MapEdited(const AppState& state) {
     return state.Document.Room().HasRoom &&
-           state.LevelView.Tileset.Mode7Map != state.Document.AsRead().Mode7Map;
+           !std::ranges::equal(state.Document.Mode7Map(), state.Document.AsRead().Mode7Map);
 }
 
 // The open room as it stands is what the file holds: after a load.

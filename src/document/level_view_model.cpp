@@ -228,24 +228,28 @@ std::optional<int> BrightnessChange(int checkedIndex, int index) {
     return index + 1;
 }
 
-void RedrawMode7Canvas(LevelViewState& view, int tileSize) {
+void RedrawMode7Canvas(LevelViewState& view, std::span<const uint8_t> mode7Map, int tileSize) {
     if (!view.Tileset.IsMode7Room) {
         view.Mode7Canvas = Bitmap32();
         return;
     }
     view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
-    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
+    // A whole redraw reads the map alone (the copy is what the drawing takes).
+    std::vector<uint8_t> map(mode7Map.begin(), mode7Map.end());
+    DrawMode7Map(view.Mode7Canvas, map, view.Mode7Picture, view.Mode7Table.Bytes,
                  view.Mode7Table.ChosenOffset, tileSize, -1);
 }
 
-void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize) {
+void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> mode7Map,
+                       std::span<const uint8_t> pixels, int tileSize) {
     view.Mode7Picture = BuildMode7Picture(pixels, view.Tileset.DisplayPalette);
     ResetMode7BlockTable(view.Mode7Table);
     DrawMode7TablePicture(view.Mode7TablePicture, view.Mode7Picture, view.Mode7Table);
     DrawMode7Preview(view.Mode7PreviewPicture, view.Mode7Picture, view.Mode7Table);
     view.Mode7PriorityChoice.reset();
     if (!view.Tileset.IsMode7Room) return;
-    DrawMode7Map(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, view.Mode7Table.Bytes,
+    std::vector<uint8_t> map(mode7Map.begin(), mode7Map.end());
+    DrawMode7Map(view.Mode7Canvas, map, view.Mode7Picture, view.Mode7Table.Bytes,
                  view.Mode7Table.ChosenOffset, tileSize, -1);
 }
 

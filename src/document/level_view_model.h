@@ -28,10 +28,8 @@ class RoomDocument;
 // view and preference menus that drive it. The windows apply what these functions return.
 
 // What the level view owns for the whole run; one instance in the program's state. The room
-// and tile-table geometry and the tile table's pictures are the program's own (AppState).
-// The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
-inline constexpr int kNoCursorTile = -1;
-
+// and tile-table geometry and the tile table's pictures are the program's own (AppState); the
+// cursor is the room document's.
 struct LevelViewState {
     // The room canvas, drawn at RoomViewGeometry::TileSize; "Layer 1" starts checked.
     RoomView View{.RoomLevel = {}, .Layer1Shown = true, .Layer2Shown = false};
@@ -59,7 +57,6 @@ struct LevelViewState {
 
     bool AllLayersUnlocked = false; // the debug command "Unlock All Layers"
     bool SuppressRedraw = false;    // room loading is choosing the tileset
-    int CursorTileIndex = 0;        // the room tile under the cursor box; kNoCursorTile: none yet
     int16_t BtsEntryTicks = 0;      // the two-keystroke BTS entry's time window, in ticks
     // What is being dragged between colour and tile controls (widgets/ColourKit.h codes; 0 none).
     uint8_t DragSource = 0;
@@ -220,14 +217,15 @@ struct RoomDrawOptions {
     TileHighlightOptions Highlights; // the brush panel's search highlights
 };
 
-// The Mode 7 canvas of the loaded Mode 7 map at the current tile size; empty for other rooms.
-void RedrawMode7Canvas(LevelViewState& view, int tileSize);
+// The Mode 7 canvas of the room's Mode 7 map at the current tile size; empty for other rooms.
+void RedrawMode7Canvas(LevelViewState& view, std::span<const uint8_t> mode7Map, int tileSize);
 
 // Reads a Mode 7 tileset's graphics (256 tiles of 64 one-byte pixels; missing bytes count as 0)
 // into the sheet with the loaded palette, resets the block table to $FF with block 0 chosen,
 // draws the table and the preview as the reset table and redraws the whole map. The priority
 // box starts from the pixels again.
-void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> pixels, int tileSize);
+void ReadMode7Graphics(LevelViewState& view, std::span<const uint8_t> mode7Map,
+                       std::span<const uint8_t> pixels, int tileSize);
 
 // Paints the block table's chosen block at blockIndex of the room's Mode 7 map through the room
 // document, which announces each tile that changed (the canvas draws them on the change); returns

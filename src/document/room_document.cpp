@@ -53,8 +53,7 @@ std::optional<Entry> ChangedEntry(const std::vector<Entry>& entries, int index, 
 
 } // namespace
 
-RoomDocument::RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent)
-    : QObject(parent), mode7Map_(mode7Map) {}
+RoomDocument::RoomDocument(QObject* parent) : QObject(parent) {}
 
 int RoomDocument::RoomWidthTiles() const {
     return room_.Room.RoomHeader.Width * kScreenTiles;
@@ -99,6 +98,13 @@ void RoomDocument::TakeMode7AsRead() {
     AnnounceModified();
 }
 
+void RoomDocument::ReadMode7Map(std::span<const uint8_t> map) {
+    mode7Map_.assign(map.begin(), map.end());
+    asRead_.Mode7Map = mode7Map_;
+    ::StartMode7Undo(mode7Undo_, mode7Map_);
+    Announce(RoomChange{.Part = RoomPart::Mode7Cells, .Cells = {0, 0, kMode7MapSide, kMode7MapSide}});
+}
+
 void RoomDocument::TakeLevelAsRead() {
     asRead_.Level = room_.Room.Level;
     AnnounceModified();
@@ -131,12 +137,12 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     pick_.CreSetsOn = creSet.has_value();
     pick_.CreSet = creSet.value_or(-1);
     pointerTexts_ = PointerTextsOf(state.StatePointerValues);
-    // What the user pressed and selected, and the Mode 7 maps set aside, belong to the room
-    // that was open.
+    // What the user pressed and selected, the cursor, and the Mode 7 maps set aside, belong to
+    // the room that was open.
     pressedTile_.reset();
     selection_ = {};
+    cursorTile_ = kNoCursorTile;
     mode7Aside_.clear();
-    if (static_cast<size_t>(cursorTile_) >= state.Level.TileCount()) cursorTile_ = 0;
 }
 
 RoomLoadResult RoomDocument::Load(const StateChoice& choice, RoomLoadContext& context) {
@@ -205,6 +211,7 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
 }
 
 ResizedLevelDataSave RoomDocument::SaveResizedLevel(SaveRoomContext& context, const std::string& stateItem) {
+    context.Mode7.Map = mode7Map_;
     const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
     context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
     ResizedLevelDataSave saved = SaveResizedLevelData(room_, context, stateItem);
@@ -391,15 +398,6 @@ TileBox RoomDocument::EditCells(const std::function<TileBox(LevelData& level, in
     return changed;
 }
 
-TileBox RoomDocument::WriteCell(int column, int row, const CellWrite& write) {
-    return EditCells(
-        [&](LevelData& level, int width) { return WriteRoomCell(level, width, column, row, write); });
-}
-
-TileBox RoomDocument::WriteTile(int64_t tile, const CellWrite& write) {
-    return EditCells([&](LevelData& level, int width) { return WriteRoomTile(level, width, tile, write); });
-}
-
 TileBox RoomDocument::WriteMode7Cell(int column, int row, uint8_t tile) {
     if (column < 0 || column >= kMode7MapSide || row < 0 || row >= kMode7MapSide) return {};
     const auto at = static_cast<size_t>(row) * kMode7MapSide + static_cast<size_t>(column);
@@ -443,10 +441,6 @@ void RoomDocument::PushMode7Undo(int step) {
     if (mode7Map_.size() < kMode7MapBytes) return;
     ::PushMode7Undo(mode7Undo_, mode7Map_, room_.UndoMenu, step);
     Announce(RoomChange{.Part = RoomPart::UndoSteps});
-}
-
-void RoomDocument::StartMode7Undo() {
-    ::StartMode7Undo(mode7Undo_, mode7Map_);
 }
 
 bool RoomDocument::UndoRedo(bool redo, bool mode7) {
@@ -545,11 +539,6 @@ bool RoomDocument::MoveEnemy(int index, uint16_t x, uint16_t y) {
     return entry && SetEnemy(index, *entry);
 }
 
-bool RoomDocument::SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value) {
-    const auto entry = ChangedEntry(room_.Enemies.Entries, index, [&](auto& e) { e.*field = value; });
-    return entry && SetEnemy(index, *entry);
-}
-
 bool RoomDocument::SetClearRoomCount(uint8_t count) {
     if (room_.Enemies.ClearRoomCount == count) return false;
     room_.Enemies.ClearRoomCount = count;
@@ -585,20 +574,7 @@ bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
     return entry && SetPLM(index, *entry);
 }
 
-bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value) {
-    const auto entry = ChangedEntry(room_.PLMs.Entries, index, [&](auto& e) { e.*field = value; });
-    return entry && SetPLM(index, *entry);
-}
-
 // --- The scrolls
-
-bool RoomDocument::SetScrollValue(int screen, uint8_t value) {
-    return SetEntry(room_.Scrolls.ScrollValues, screen, value, RoomPart::Scrolls);
-}
-
-bool RoomDocument::SetScrollPLMChange(int screen, uint8_t change) {
-    return SetEntry(room_.Scrolls.ScrollPLMChanges, screen, change, RoomPart::Scrolls);
-}
 
 bool RoomDocument::SetScrolls(const RoomScrolls& scrolls) {
     RoomScrolls& held = room_.Scrolls;
@@ -661,12 +637,6 @@ bool RoomDocument::SetLayer2(int xRate, int yRate, bool bgData) {
     values.Layer2YRate = yRate;
     values.BgData = bgData;
     return SetValue(stateValues_, values, RoomPart::StateValues);
-}
-
-bool RoomDocument::SetStatePointer(StatePointer which, uint32_t value) {
-    StatePointerSet pointers = room_.Room.StatePointerValues;
-    SetStatePointerValue(pointers, which, value);
-    return SetValue(room_.Room.StatePointerValues, pointers, RoomPart::StateValues);
 }
 
 // --- The choice and the cursor

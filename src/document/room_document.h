@@ -18,6 +18,9 @@
 #include "room/state_pointer_save.h"
 #include "room/undo_rings.h"
 
+// The cursor cell of a room the pointer has not been on yet: no key acts on a tile.
+inline constexpr int kNoCursorTile = -1;
+
 // The room's Mode 7 map as edited while other graphics are shown, by the place of the graphics
 // it belongs to, with its undo steps.
 struct SetAsideMode7Map {
@@ -35,13 +38,14 @@ class RoomDocument : public QObject {
     Q_OBJECT
 
   public:
-    // The Mode 7 map lives in the loaded tileset's graphics block: the document edits it there.
-    explicit RoomDocument(std::vector<uint8_t>& mode7Map, QObject* parent = nullptr);
+    explicit RoomDocument(QObject* parent = nullptr);
 
     const OpenRoom& Room() const { return room_; }
     // The room for the code that still edits it in place, until that code goes through the
     // methods below: such edits announce nothing, so that code redraws by hand as before.
     OpenRoom& RoomInPlace() { return room_; }
+    // The room's Mode 7 map, 128 x 128 tiles row by row, as a Mode 7 tileset's graphics block
+    // holds it (ReadMode7Map) with the room's edits; empty before the first Mode 7 tileset.
     std::span<const uint8_t> Mode7Map() const { return mode7Map_; }
     int RoomWidthTiles() const;
 
@@ -52,13 +56,12 @@ class RoomDocument : public QObject {
     bool LevelDataResizePending() const { return resizePending_; }
     void SetLevelDataResizePending(bool pending) { resizePending_ = pending; }
     // The room as it stands is what the file holds (after a load); the Mode 7 map alone after a
-    // tileset load.
+    // tileset load that read no Mode 7 map.
     void TakeAsRead();
     void TakeMode7AsRead();
-    // The level arrays alone (the resized level data was written).
-    void TakeLevelAsRead();
-    // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
-    void TakeSavedParts(const SaveRoomResult& saved);
+    // The map a Mode 7 tileset's load read: the room's map, what the file holds, its undo ring
+    // started anew; announced as the whole map.
+    void ReadMode7Map(std::span<const uint8_t> map);
     // After a repointing save: the parts it wrote (TakeRepointedRoomParts).
     void TakeRepointedParts(const RoomPointersResult& saved);
     // Puts back what the file held as recorded before (a job that saved into a copy of the file).
@@ -105,9 +108,7 @@ class RoomDocument : public QObject {
     void ReplaceRoom(const OpenRoom& room);
 
     // --- Cells, through WriteRoomCell. Each returns the changed box (empty: nothing changed).
-    TileBox WriteCell(int column, int row, const CellWrite& write);
-    TileBox WriteTile(int64_t tile, const CellWrite& write);
-    // An edit of many cells (a paste, a preset, a key) by a model function that writes through
+    // An edit of cells (a paste, a preset, a key) by a model function that writes through
     // WriteRoomCell and returns the box it changed: announced as one change.
     TileBox EditCells(const std::function<TileBox(LevelData& level, int roomWidthTiles)>& edit);
     // One tile of the 128 x 128 Mode 7 map.
@@ -127,12 +128,8 @@ class RoomDocument : public QObject {
     // the ring of what the view edits.
     const UndoMenuState& UndoMenu() const { return room_.UndoMenu; }
     const Mode7UndoRing& Mode7Undo() const { return mode7Undo_; }
-    // The Mode 7 ring for the code that still drives it itself (the tileset load starts it).
-    Mode7UndoRing& Mode7UndoInPlace() { return mode7Undo_; }
     void PushUndo(int step = 1);
     void PushMode7Undo(int step = 1);
-    // Restarts the Mode 7 ring with the map as it stands (a Mode 7 tileset was loaded).
-    void StartMode7Undo();
     bool UndoRedo(bool redo, bool mode7);
     // The edited Mode 7 map and its undo steps are set aside by the place of its graphics
     // (`graphicsOffset`) before other graphics are read; one such map of the loaded map's size
@@ -149,7 +146,6 @@ class RoomDocument : public QObject {
     bool RemoveEnemy(int index);
     bool MoveEnemy(int index, uint16_t x, uint16_t y);
     bool SetEnemy(int index, const EnemyPopulationEntry& entry);
-    bool SetEnemyField(int index, uint16_t EnemyPopulationEntry::*field, uint16_t value);
     bool SetClearRoomCount(uint8_t count);
 
     // --- The PLM list. Positions in tiles.
@@ -157,13 +153,9 @@ class RoomDocument : public QObject {
     bool RemovePLM(int index);
     bool MovePLM(int index, uint8_t x, uint8_t y);
     bool SetPLM(int index, const PLMEntry& entry);
-    bool SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value);
 
-    // --- The scrolls: a screen's value, and its change in the scroll PLM being edited.
-    bool SetScrollValue(int screen, uint8_t value);
-    bool SetScrollPLMChange(int screen, uint8_t change);
-    // All scroll values and changes at once (a model operation on a copy): announces the screens
-    // whose value or change differs.
+    // --- The scrolls: every screen's value and its change in the scroll PLM being edited, at once
+    // (a model operation on a copy): announces the screens whose value or change differs.
     bool SetScrolls(const RoomScrolls& scrolls);
 
     // --- The header's working values (the header boxes and the area list).
@@ -180,7 +172,6 @@ class RoomDocument : public QObject {
     bool SetMusicTrack(uint8_t track);
     bool SetMusicControl(uint8_t control);
     bool SetLayer2(int xRate, int yRate, bool bgData);
-    bool SetStatePointer(StatePointer which, uint32_t value);
 
     // --- The room choice.
     const RoomPick& Choice() const { return pick_; }
@@ -189,11 +180,16 @@ class RoomDocument : public QObject {
     bool SetCreSets(bool on, int item);
     bool SetShownTileset(int item);
 
-    // --- The cursor cell and what belongs to the room: the tile last pressed, the selection.
+    // --- The cursor and what belongs to the room: the tile last pressed. The level view shows
+    // the cursor and sets it here; the keys, the presets and the tile panel act on it.
+    // The cursor cell, the room tile under the cursor box's upper left corner (kNoCursorTile:
+    // the pointer was on no tile since the room was loaded, and no key acts on a tile).
     int CursorTile() const { return cursorTile_; }
     // The tile last pressed on the canvas, which a change of the block-type picker re-types
     // (nullopt: none since the room was loaded).
     std::optional<int> PressedTile() const { return pressedTile_; }
+    // The cursor box in cells: the clip's size at the cursor cell, or the cells a right drag
+    // selects. A paste lands at its upper left cell. Empty: none since the room was loaded.
     const TileBox& Selection() const { return selection_; }
     bool SetCursorTile(int tile);
     bool SetPressedTile(std::optional<int> tile);
@@ -240,13 +236,17 @@ class RoomDocument : public QObject {
     // The base read anew where the room now lies: the parts named `fresh` as the file holds them,
     // the others as they were read where they lie where they lay.
     void RereadBytesAsRead(const RomProfile& profile, std::span<const std::string_view> fresh);
+    // The level arrays alone are what the file holds (the resized level data was written).
+    void TakeLevelAsRead();
+    // After a Save Room: the parts that reached the file (TakeSavedRoomParts).
+    void TakeSavedParts(const SaveRoomResult& saved);
     // Announces a turn of Modified() since it was last announced.
     void AnnounceModified();
     // Every cell of the room, as one box.
     TileBox AllCells() const;
 
     OpenRoom room_;
-    std::vector<uint8_t>& mode7Map_;
+    std::vector<uint8_t> mode7Map_;
     Mode7UndoRing mode7Undo_;
     RoomContent asRead_;
     RomBytesAsRead bytesAsRead_;
@@ -255,7 +255,7 @@ class RoomDocument : public QObject {
     RoomPick pick_;
     RoomHeaderRecord header_;
     RoomStateValues stateValues_;
-    int cursorTile_ = 0;
+    int cursorTile_ = kNoCursorTile;
     std::optional<int> pressedTile_;
     TileBox selection_;
     std::vector<SetAsideMode7Map> mode7Aside_;

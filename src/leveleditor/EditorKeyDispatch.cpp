@@ -25,13 +25,13 @@ EditorKeyDispatch::EditorKeyDispatch(LevelEditor& editor, AppState& state, Level
 
 EditorKeyView EditorKeyDispatch::ViewNow() const {
     EditorKeyView view;
-    view.CursorTileIndex = state_.LevelView.CursorTileIndex;
+    view.CursorTileIndex = state_.Document.CursorTile();
     if (editor_.Target.size() > 1) {
-        const QLabel& box = *editor_.Target[1];
-        view.BoxLeft = box.x();
-        view.BoxTop = box.y();
-        view.BoxWidth = box.width();
-        view.BoxHeight = box.height();
+        const PixelRect box = editor_.CursorBoxPixels();
+        view.BoxLeft = box.X;
+        view.BoxTop = box.Y;
+        view.BoxWidth = box.Width;
+        view.BoxHeight = box.Height;
     }
     view.TileSize = state_.Geometry.TileSize;
     view.RoomWidthTiles = state_.Geometry.RoomWidthTiles;

@@ -390,6 +390,8 @@ void LevelEditor::ScaleCursorBoxes(int oldSize, int newSize) {
     for (QLabel* box : Target)
         box->resize(std::max(1, box->width() * newSize / oldSize),
                     std::max(1, box->height() * newSize / oldSize));
+    // The room canvas's box is the document's, in cells.
+    ShowCursorBox();
 }
 
 QWidget* LevelEditor::ScrolledCanvas() const {
@@ -432,7 +434,7 @@ void LevelEditor::FillTileInfoFrame() {
     const bool layer1Checked = host_->LayerChecked(kLayer1Item).value_or(true);
     const OpenRoom& open = state_.Document.Room();
     const TileInfo info =
-        BuildTileInfo(open.Room.Level, state_.LevelView.CursorTileIndex, Target[1]->x(), Target[1]->y(),
+        BuildTileInfo(open.Room.Level, state_.Document.CursorTile(), Target[1]->x(), Target[1]->y(),
                       state_.Geometry.TileSize, open.Room.RoomHeader.Width, layer1Checked);
     for (int row = 0; row < kTileInfoRowCount; ++row)
         if (!info.Values[static_cast<size_t>(row)].empty())
@@ -449,7 +451,7 @@ void LevelEditor::RoomLevel_DblClick() {
     // Without the layer to take it from (layer 2 hidden in a room without one) there is no word:
     // the masked value stays as it was.
     const std::optional<std::string> word =
-        MaskWordAt(state_.Document.Room().Room.Level, view.CursorTileIndex, view.View.Layer1Shown);
+        MaskWordAt(state_.Document.Room().Room.Level, state_.Document.CursorTile(), view.View.Layer1Shown);
     if (!word) return;
     state_.Clipboard.Options.MaskWriteValue = *word;
     // The masked-write box of the main window's clipboard section shows the value.

@@ -98,6 +98,9 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     void ScaleCursorBoxes(int oldSize, int newSize);
     // The room canvas's cursor box takes a brush's size in pixels.
     void SizeCursorBox(int width, int height);
+    // The room canvas's cursor box in pixels: the room document's box (its selection) at the
+    // tile size, or the box as shown while the document has none (none since a load).
+    PixelRect CursorBoxPixels() const;
 
     // --- Handlers
     void MapHScroll1_Change();
@@ -267,6 +270,10 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // The room document's change, shown: the changed cells and screens drawn again, the changed
     // entries' markers placed anew, the undo menu after a push.
     void ShowRoomChange(const RoomChange& change);
+    // The cursor box: the room document's selection set from a box in pixels (whole tiles), and
+    // shown where the document has it.
+    void SetCursorBox(const PixelRect& box);
+    void ShowCursorBox();
     // RedrawRoomTiles, with or without the special-block icons over the tiles.
     void DrawRoomTiles(const TileRedrawArea& area, bool iconPass);
     // The Mode 7 map's changed tiles drawn again on the Mode 7 canvas (LevelEditorMode7.cpp).

@@ -31,7 +31,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // A press names the cursor cell as the tile the block-type picker re-types; before the pointer
 // was on a tile of this room there is none.
 void PressTile(AppState& state) {
-    const int tile = state.LevelView.CursorTileIndex;
+    const int tile = state.Document.CursorTile();
     if (tile != kNoCursorTile) state.Document.SetPressedTile(tile);
 }
 
@@ -68,7 +68,7 @@ bool LevelEditor::Layer1Shown() const {
 }
 
 int LevelEditor::CursorTileIndex() const {
-    return state_.LevelView.CursorTileIndex;
+    return state_.Document.CursorTile();
 }
 
 int LevelEditor::RoomWidthTiles() const {
@@ -77,6 +77,28 @@ int LevelEditor::RoomWidthTiles() const {
 
 bool LevelEditor::TileLayerShown() const {
     return state_.LevelView.View.Layer1Shown || state_.LevelView.View.Layer2Shown;
+}
+
+PixelRect LevelEditor::CursorBoxPixels() const {
+    const TileBox& cells = state_.Document.Selection();
+    const int size = state_.Geometry.TileSize;
+    if (cells.Empty() || size <= 0) return BoxOf(*Target[kCursorBox]);
+    return PixelRect{cells.Column * size, cells.Row * size, cells.Columns * size, cells.Rows * size};
+}
+
+void LevelEditor::SetCursorBox(const PixelRect& box) {
+    const int size = state_.Geometry.TileSize;
+    if (size <= 0) return;
+    const auto cells = [size](int pixels) { return std::max(1, (pixels + size - 1) / size); };
+    state_.Document.SetSelection(TileBox{box.X / size, box.Y / size, cells(box.Width), cells(box.Height)});
+}
+
+void LevelEditor::ShowCursorBox() {
+    const TileBox& cells = state_.Document.Selection();
+    if (cells.Empty() || state_.Geometry.TileSize <= 0 || static_cast<int>(Target.size()) <= kCursorBox)
+        return;
+    const PixelRect box = CursorBoxPixels();
+    Target[kCursorBox]->setGeometry(box.X, box.Y, box.Width, box.Height);
 }
 
 void LevelEditor::RedrawRoomTiles(const TileRedrawArea& area) {
@@ -147,8 +169,11 @@ void LevelEditor::ShowRoomChange(const RoomChange& change) {
     case RoomPart::UndoSteps:
         host_->ShowUndoMenuState();
         return;
+    case RoomPart::Cursor:
+        ShowCursorBox();
+        return;
     default:
-        // A load, a save and the whole-room operations are shown by the code that runs them.
+        // A whole-room change is drawn by the main window, which sizes the view to the room.
         return;
     }
 }
@@ -168,6 +193,8 @@ void LevelEditor::MoveLiquidLine(int y) {
 
 void LevelEditor::RoomLevel_MouseDown(int button, int shift, int x, int y) {
     roomLoadedSincePress_ = false;
+    // A press before the pointer was on a tile of this room puts the cursor under it first.
+    if (state_.Document.CursorTile() == kNoCursorTile) RoomLevel_MouseMove(0, shift, x, y);
     RoomPress(button, shift, x, y);
 }
 
@@ -243,17 +270,20 @@ void LevelEditor::CanvasCycleScroll(int button, int x, int y) {
 }
 
 void LevelEditor::SizeCursorBox(int width, int height) {
-    if (static_cast<int>(Target.size()) > kCursorBox) Target[kCursorBox]->resize(width, height);
+    if (static_cast<int>(Target.size()) <= kCursorBox) return;
+    Target[kCursorBox]->resize(width, height);
+    const PixelRect box = CursorBoxPixels();
+    SetCursorBox(PixelRect{box.X, box.Y, width, height});
 }
 
 void LevelEditor::CanvasExtensionStep(int shift) {
-    const QLabel& box = *Target[kCursorBox];
+    const TileBox& box = state_.Document.Selection();
     const RoomViewGeometry& geometry = state_.Geometry;
     ExtensionStroke stroke{ExtensionAnchorX, ExtensionAnchorY, ExtensionDistanceX, ExtensionDistanceY};
     CanvasEdit edit;
     state_.Document.EditCells([&](LevelData& level, int) {
-        edit = ExtensionStep(level, geometry.RoomWidthTiles, stroke, box.x() / geometry.TileSize,
-                             box.y() / geometry.TileSize, (shift & kCanvasShiftKey) != 0);
+        edit = ExtensionStep(level, geometry.RoomWidthTiles, stroke, box.Column, box.Row,
+                             (shift & kCanvasShiftKey) != 0);
         return edit.Changed;
     });
     ExtensionAnchorX = stroke.AnchorX;
@@ -264,7 +294,9 @@ void LevelEditor::CanvasExtensionStep(int shift) {
 }
 
 void LevelEditor::CanvasPaste() {
-    const QLabel& box = *Target[kCursorBox];
+    // The clip's cell 0 lands on the cursor box's upper left cell.
+    const TileBox& box = state_.Document.Selection();
+    if (box.Empty()) return;
     const RoomViewGeometry& geometry = state_.Geometry;
     const TileClipboard& clip = state_.Clipboard;
     PasteOptions options;
@@ -275,24 +307,22 @@ void LevelEditor::CanvasPaste() {
     options.AnchorKeepsType = !PasteWritesCellType(state_.BlockBrush, clip.Active, 0);
     CanvasEdit edit;
     state_.Document.EditCells([&](LevelData& level, int) {
-        edit = PasteClip(level, geometry.RoomWidthTiles, clip.Active, box.x() / geometry.TileSize,
-                         box.y() / geometry.TileSize, options);
+        edit = PasteClip(level, geometry.RoomWidthTiles, clip.Active, box.Column, box.Row, options);
         return edit.Changed;
     });
     ShowCanvasEdit(edit);
 }
 
 void LevelEditor::CanvasPick() {
-    QLabel& box = *Target[kCursorBox];
-    const int tileSize = state_.Geometry.TileSize;
-    PressCellX = box.x() / tileSize;
-    PressCellY = box.y() / tileSize;
-    box.resize(tileSize, tileSize);
+    const TileBox& box = state_.Document.Selection();
+    PressCellX = box.Column;
+    PressCellY = box.Row;
+    state_.Document.SetSelection(TileBox{box.Column, box.Row, 1, 1});
 
     int type = 0;
     std::string bts = "00";
     const LevelData& level = state_.Document.Room().Room.Level;
-    const int tile = state_.LevelView.CursorTileIndex;
+    const int tile = state_.Document.CursorTile();
     if (Layer1Shown() && tile >= 0 &&
         static_cast<size_t>(tile) < std::min(level.Layer1.size(), level.BTS.size())) {
         type = static_cast<int>(level.Layer1[static_cast<size_t>(tile)].Type());
@@ -339,7 +369,7 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
 
     const int column = x / tileSize;
     const int row = y / tileSize;
-    state_.LevelView.CursorTileIndex = row * geometry.RoomWidthTiles + column;
+    state_.Document.SetCursorTile(row * geometry.RoomWidthTiles + column);
     const int sx = column * tileSize;
     const int sy = row * tileSize;
 
@@ -361,8 +391,8 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
     if (button == 0 || button == kCanvasLeftButton) {
         const ClipboardSlot& clip = state_.Clipboard.Active;
         const CursorBoxFollow follow =
-            FollowCursorBox(BoxOf(box), sx, sy, ClipColumns(clip), ClipRows(clip), tileSize);
-        box.setGeometry(follow.Box.X, follow.Box.Y, follow.Box.Width, follow.Box.Height);
+            FollowCursorBox(CursorBoxPixels(), sx, sy, ClipColumns(clip), ClipRows(clip), tileSize);
+        SetCursorBox(follow.Box);
         if (follow.Moved) {
             TargetPositions[4] = sx;
             TargetPositions[5] = sy;
@@ -370,9 +400,10 @@ void LevelEditor::RoomLevel_MouseMove(int button, int shift, int x, int y) {
             if (button == kCanvasLeftButton && !roomLoadedSincePress_) RoomPress(button, shift, x, y);
         }
     } else if (button == kCanvasRightButton && !roomLoadedSincePress_) {
-        const BoxSpan across = GrowSelectionSpan(TargetPositions[4], sx, tileSize, {box.x(), box.width()});
-        const BoxSpan down = GrowSelectionSpan(TargetPositions[5], sy, tileSize, {box.y(), box.height()});
-        box.setGeometry(across.Start, down.Start, across.Extent, down.Extent);
+        const PixelRect shown = CursorBoxPixels();
+        const BoxSpan across = GrowSelectionSpan(TargetPositions[4], sx, tileSize, {shown.X, shown.Width});
+        const BoxSpan down = GrowSelectionSpan(TargetPositions[5], sy, tileSize, {shown.Y, shown.Height});
+        SetCursorBox(PixelRect{across.Start, down.Start, across.Extent, down.Extent});
     }
 }
 
@@ -420,9 +451,9 @@ void LevelEditor::CanvasCopyRightDrag(int x, int y) {
     PressCellX = copied.Column + copied.Columns - 1;
     PressCellY = copied.Row + copied.Rows - 1;
     ShowCopiedClipPreview(copied);
-    QLabel& box = *Target[kCursorBox];
+    const PixelRect box = CursorBoxPixels();
     const int most = kCopyBoxMaxTiles * tileSize;
-    box.resize(std::min(box.width(), most), std::min(box.height(), most));
+    SetCursorBox(PixelRect{box.X, box.Y, std::min(box.Width, most), std::min(box.Height, most)});
 }
 
 void LevelEditor::ShowCopiedClipPreview(const TileBox& copied) {
@@ -469,9 +500,9 @@ void LevelEditor::BlockBrushDropped(const BlockBrushDrop& drop, int x, int y) {
     if (!state_.Document.Room().HasRoom || geometry.TileSize <= 0 || x < 0 || y < 0) return;
     const int column = x / geometry.TileSize;
     if (column >= geometry.RoomWidthTiles) return;
-    state_.LevelView.CursorTileIndex = (y / geometry.TileSize) * geometry.RoomWidthTiles + column;
+    state_.Document.SetCursorTile((y / geometry.TileSize) * geometry.RoomWidthTiles + column);
     BlockPresetInputs inputs;
-    inputs.CursorTileIndex = state_.LevelView.CursorTileIndex;
+    inputs.CursorTileIndex = state_.Document.CursorTile();
     inputs.RoomWidthTiles = geometry.RoomWidthTiles;
     inputs.Returning = drop.Returning;
     inputs.DefaultsLeftHalf = BlockDefaultsLeftHalf();

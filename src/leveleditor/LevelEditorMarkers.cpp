@@ -139,7 +139,11 @@ struct LevelEditor::MarkerMouse {
     static void Hover(LevelEditor& e, Kind kind, int index, QPointF at) {
         const ClipboardSlot& clip = e.state_.Clipboard.Active;
         const CursorBox box = HoverCursorBox(at.x(), at.y(), TileSize(e), ClipColumns(clip), ClipRows(clip));
-        if (e.Target.size() > 1) e.Target[1]->setGeometry(box.Left, box.Top, box.Width, box.Height);
+        // The cursor is on the marker's tile: the box shows there, and the keys act there.
+        if (TileSize(e) > 0)
+            e.state_.Document.SetCursorTile((box.Top / TileSize(e)) * e.state_.Geometry.RoomWidthTiles +
+                                            box.Left / TileSize(e));
+        e.SetCursorBox(PixelRect{box.Left, box.Top, box.Width, box.Height});
         // The corner from which the canvas's right drag grows its box.
         e.TargetPositions[4] = box.Left;
         e.TargetPositions[5] = box.Top;

@@ -58,7 +58,6 @@ void LevelEditor::Mode7Press(int button) {
     const QLabel& box = *Target[kMode7CursorBox];
     const Mode7PressAction action =
         Mode7CanvasPress(button, state_.Keys.IsDown(vk::Space), box.x(), box.y(), tileSize);
-    view.CursorTileIndex = action.CursorTileIndex;
     switch (action.What) {
     case Mode7PressAction::PanStart:
         PanStartX = action.PanStartX;
@@ -70,7 +69,7 @@ void LevelEditor::Mode7Press(int button) {
         break;
     case Mode7PressAction::Pick:
         // The map, the canvas and the undo ring stay; the chosen block takes the four tiles.
-        if (PickMode7Block(view.Mode7Table, view.Tileset.Mode7Map, action.CursorTileIndex))
+        if (PickMode7Block(view.Mode7Table, state_.Document.Mode7Map(), action.CursorTileIndex))
             host_->ShowChosenMode7Block();
         break;
     case Mode7PressAction::None:
@@ -81,7 +80,8 @@ void LevelEditor::Mode7Press(int button) {
 void LevelEditor::Mode7Level_MouseUp(int button, int /*shift*/, int /*x*/, int /*y*/) {
     if (!Mode7ReleaseEndsStroke(button, state_.Keys.IsDown(vk::Space))) return;
     const TilesetData& tileset = state_.LevelView.Tileset;
-    if (!state_.Document.Room().HasRoom || !tileset.IsMode7Room || tileset.Mode7Map.size() < kMode7MapBytes)
+    if (!state_.Document.Room().HasRoom || !tileset.IsMode7Room ||
+        state_.Document.Mode7Map().size() < kMode7MapBytes)
         return;
     // The undo menu follows on the document's change.
     state_.Document.PushMode7Undo();
@@ -93,7 +93,7 @@ void LevelEditor::ShowMode7Cells(const TileBox& cells) {
     if (view.Mode7Picture.Empty())
         view.Mode7Picture = BuildMode7Picture(view.Tileset.Mode7Pixels, view.Tileset.DisplayPalette);
     const PixelRect drawn =
-        DrawMode7Cells(view.Mode7Canvas, view.Tileset.Mode7Map, view.Mode7Picture, state_.Geometry.TileSize,
-                       cells.Column, cells.Row, cells.Columns, cells.Rows);
+        DrawMode7Cells(view.Mode7Canvas, state_.Document.Mode7Map(), view.Mode7Picture,
+                       state_.Geometry.TileSize, cells.Column, cells.Row, cells.Columns, cells.Rows);
     if (!drawn.Empty()) Mode7Level->update(drawn.X, drawn.Y, drawn.Width, drawn.Height);
 }

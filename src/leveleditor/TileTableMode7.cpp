@@ -228,7 +228,7 @@ void TileTable::ReadMode7GFX(const std::filesystem::path& path) {
             "; the loaded graphics are shown.");
         pixels = view.Tileset.Mode7Pixels;
     }
-    ReadMode7Graphics(view, pixels, state_.Geometry.TileSize);
+    ReadMode7Graphics(view, state_.Document.Mode7Map(), pixels, state_.Geometry.TileSize);
     {
         const QSignalBlocker quiet(Mode7Priority);
         Mode7Priority->setChecked(Mode7PriorityOfPixels(view.Tileset.Mode7Pixels));

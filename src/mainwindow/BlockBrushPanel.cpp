@@ -76,7 +76,7 @@ class StateRoomLink : public BlockBrushRoomLink {
   public:
     explicit StateRoomLink(const AppState& state) : state_(state) {}
     bool Layer1Shown() const override { return state_.LevelView.View.Layer1Shown; }
-    int CursorTileIndex() const override { return state_.LevelView.CursorTileIndex; }
+    int CursorTileIndex() const override { return state_.Document.CursorTile(); }
     int RoomWidthTiles() const override { return state_.Geometry.RoomWidthTiles; }
     void RedrawWholeRoom() override {
         if (Redraw) Redraw();

@@ -1,20 +1,18 @@
 #pragma once
 #include <QAction>
 
+#include "document/room_document.h"
 #include "mainwindow/Vorna.h"
-#include "room/enemy_population.h"
-#include "room/plm_list.h"
 #include "room/room_backup.h"
 
-// What the main window redraws when a backup of the room is put back: the level view, every
-// enemy and PLM marker, and the "Check Unsaved Changes" item as it was.
+// A backup of the room put back in place: the restore is announced through the room document
+// as a whole-room change once its tiles and objects are back (every view shows it anew), and
+// the "Check Unsaved Changes" item is as it was.
 class RestoredRoomShown : public RoomRestoreObserver {
   public:
-    explicit RestoredRoomShown(Vorna& main) : main_(main) {}
-    void RoomRestored() override { main_.RedrawLevelView(); }
+    RestoredRoomShown(Vorna& main, RoomDocument& document) : main_(main), document_(document) {}
     void ObjectsRestored(const OpenRoom&) override {
-        main_.RefreshObjectMarkers(true, 0, kMaxEnemies);
-        main_.RefreshObjectMarkers(false, 0, kMaxPLMs);
+        document_.Apply(RoomChange{.Part = RoomPart::Whole}, {});
     }
     void CheckUnsavedChangesSet(bool checked) override {
         main_.SetViewOption(&ViewOptions::SaveWarning, checked);
@@ -22,4 +20,5 @@ class RestoredRoomShown : public RoomRestoreObserver {
 
   private:
     Vorna& main_;
+    RoomDocument& document_;
 };

@@ -215,6 +215,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void SetMode7View(bool mode7, bool keepSize);
     // Redraws the whole room (and a Mode 7 room's map) in the level editor.
     void RedrawLevelView();
+    // A whole-room change of the document (a load, a restore, an import, a save): the level view
+    // at the room's size and every marker, drawn anew.
+    void ShowWholeRoom();
     // A status text in the level editor's caption, after its title and the room size.
     void ShowLevelEditorStatus(std::string_view status);
     // What the level editor asks of the main window's state: whether the auto-scroll pause is

@@ -26,7 +26,7 @@ void Vorna::mnuDoorPopOptions_Click(int index) {
 void Vorna::SaveDoorDestinationAtCursor() {
     const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
-    const int cursor = state_.LevelView.CursorTileIndex;
+    const int cursor = state_.Document.CursorTile();
     const int width = open.Room.RoomHeader.Width * kTilesPerScreenSide;
     if (width <= 0 || cursor < 0) return;
     DoorCursor at;
@@ -35,7 +35,7 @@ void Vorna::SaveDoorDestinationAtCursor() {
     at.Left = (cursor % width) * at.TileSize;
     at.Top = (cursor / width) * at.TileSize;
     const DoorDestinationResult result = SaveDoorDestination(
-        state_.SavedDoorList, at, MDBCombo->currentText().toStdString(), open.Room.Level.BTS);
+        state_.SavedDoorList, at, state_.Document.Choice().LoadedKey, open.Room.Level.BTS);
     if (!result.CaptionStatus.empty()) ShowLevelEditorStatus(result.CaptionStatus);
 }
 
@@ -43,13 +43,13 @@ void Vorna::OpenDoorEditorAtCursor() {
     const OpenRoom& open = state_.Document.Room();
     if (!state_.Rom.IsOpen() || !open.HasRoom) return;
     const LevelData& level = open.Room.Level;
-    const int cursor = state_.LevelView.CursorTileIndex;
+    const int cursor = state_.Document.CursorTile();
     DoorEditorContext context;
     context.Document = &windows_.Documents().Objects.Doors;
     context.SetDoors = [this](const RoomDoorList& doors) { state_.Document.SetDoors(doors); };
     context.Saved = &state_.SavedDoorList;
     context.Rom = &state_.Rom;
-    context.RoomPc = HexValue(MDBCombo->currentText().toStdString());
+    context.RoomPc = open.Room.Choice.Room;
     context.VariantLayout = UsesVariantStateLayout(state_.Rom);
     if (cursor >= 0 && static_cast<size_t>(cursor) < level.Layer1.size()) {
         context.CursorBlockType = static_cast<int>(level.Layer1[static_cast<size_t>(cursor)].Type());

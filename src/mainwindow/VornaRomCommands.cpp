@@ -52,11 +52,8 @@ void Vorna::ReloadOpenRoom() {
     state_.Geometry.LevelScrollX = editor.MapHScroll1->value();
     state_.Geometry.LevelScrollY = editor.MapVScroll1->value();
     SetTag(*TestCodeList1, "2");
-    const bool loaded = LoadRoomState(choice, true);
+    LoadRoomState(choice, true);
     SetTag(*TestCodeList1, "0");
-    if (!loaded) return;
-    const QListWidgetItem* shown = TestCodeList1->currentItem();
-    NewStateText1->setText(shown ? shown->text() : QString());
 }
 
 bool Vorna::RunRomCommand(const std::function<void()>& command) {

@@ -198,16 +198,14 @@ void Vorna::RoomImportExport_Click(int index) {
         const RoomPick& pick = state_.Document.Choice();
         const RoomFile file =
             RoomFileOf(state_.Document.Room(), pick.ShownTileset, pick.CreSetsOn ? pick.CreSet : -1);
-        const std::filesystem::path path =
-            RoomFilePath(state_.Rom.RomPath, MDBCombo->currentText().toStdString());
+        const std::filesystem::path path = RoomFilePath(state_.Rom.RomPath, pick.LoadedKey);
         const WriteStatus written = WriteRoomFile(path, file);
         if (!written.ok) {
             messages.Show({"Room not exported", written.message, MessageIcon::Critical});
             state_.Log.AddTaskLogLine(NotWrittenLogLine(path.string(), written.message));
             return;
         }
-        state_.Log.AddTaskLogLine("Room $" + MDBCombo->currentText().toStdString() + " exported to " +
-                                  path.string());
+        state_.Log.AddTaskLogLine("Room $" + pick.LoadedKey + " exported to " + path.string());
         return;
     }
 
@@ -236,8 +234,6 @@ void Vorna::RoomImportExport_Click(int index) {
         return {};
     };
     form.exec();
-    RefreshObjectMarkers(false, 0, LevelEditor::kPlmMarkerCount);
-    RefreshObjectMarkers(true, 0, LevelEditor::kEnemyMarkerCount);
 }
 
 void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportResult& result, int tileset,
@@ -256,7 +252,6 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
         HeightText1->setText(hex(header.Height, 1));
         UpScrollerText1->setText(hex(header.UpScroller, 2));
         DownScrollerText1->setText(hex(header.DownScroller, 2));
-        SetRoomViewSize(state_.Geometry.TileSize, header.Width, header.Height);
         SetListIndex(*StateGraphicSetCombo1, tileset, [this] { StateGraphicSetCombo1_Click(); });
         // The imported header, area and tileset are the user's choice: the saves write them.
         state_.Document.SetHeaderValue(&RoomHeaderRecord::Index, header.Index);
@@ -268,8 +263,6 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
         } else {
             SetListIndex(*StateCRESetCombo1, creSet, [this] { StateCRESetCombo1_Click(); });
         }
-    } else if (result.SizeChanged) {
-        SetRoomViewSize(state_.Geometry.TileSize, header.Width, header.Height);
     }
     const auto showCount = [this](int bar, int count) {
         QScrollBar& scroll = *PLMEnemyScroll[static_cast<size_t>(bar)];
@@ -282,6 +275,5 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
     };
     if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Document.Room().PLMs.Entries.size()));
     if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Document.Room().Enemies.Entries.size()));
-    RedrawLevelView();
     if (result.SizeChanged) state_.Document.SetLevelDataResizePending(true);
 }

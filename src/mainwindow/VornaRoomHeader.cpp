@@ -175,7 +175,7 @@ void Vorna::ReloadResizedRoom() {
     // A fresh copy: edits made since the size changed are kept too.
     bool checkUnsaved = state_.Options.SaveWarning;
     RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
-    RestoredRoomShown shown(*this);
+    RestoredRoomShown shown(*this, state_.Document);
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
     // The Tag lets the state list's handler skip the question about the resized room, for this
     // reload only.

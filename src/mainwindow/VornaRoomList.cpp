@@ -200,8 +200,6 @@ bool Vorna::LoadRoomOfListItem(int index) {
     }
 
     state_.Document.SetLoadedKey(key);
-    const QListWidgetItem* state = TestCodeList1->currentItem();
-    NewStateText1->setText(state ? state->text() : QString());
     state_.Preferences.Stored.LastRoomKey = key;
     ShowRoomName(index);
     return true;
@@ -234,8 +232,7 @@ bool Vorna::LoadRoomState(const StateChoice& choice, bool fromStateList) {
 }
 
 void Vorna::ForgetOneRoomsWork() {
-    // The tile last pressed and the Mode 7 maps set aside went with the room's load.
-    state_.LevelView.CursorTileIndex = kNoCursorTile;
+    // The cursor, the tile last pressed and the Mode 7 maps set aside went with the room's load.
     state_.LevelView.BtsEntryTicks = 0;
     state_.EditorKeys.BtsTypingTile = kNoCursorTile;
     state_.EditorKeys.LastArrowKey = 0;

@@ -120,8 +120,13 @@ void Vorna::BindRoomPanel() {
         switch (change.Part) {
         case RoomPart::Header:
         case RoomPart::StateValues:
+            ShowDocumentValues();
+            break;
         case RoomPart::Whole:
             ShowDocumentValues();
+            // The state the room holds, by the state list's item the saves and reloads find.
+            NewStateText1->setText(QString::fromStdString(AcceptedStateItem(state_.Document.Room())));
+            ShowWholeRoom();
             break;
         default:
             break;

@@ -166,7 +166,7 @@ void Vorna::MakeMDB_Click() {
         return;
     }
     const MdbList& old = state_.Tables.Rooms;
-    const std::string openKey = MDBCombo->currentText().toStdString();
+    const std::string openKey = state_.Document.Choice().LoadedKey;
     const std::vector<std::string> start =
         FindMDBOption[0]->isChecked() ? old.Keys : std::vector<std::string>{openKey};
     const std::vector<std::string> found = SearchLinkedRooms(*rom, state_.Rom, start);

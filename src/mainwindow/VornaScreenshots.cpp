@@ -47,7 +47,7 @@ void Vorna::mnuLevelToBitmap_Click(int index) {
     if (!state_.Rom.IsOpen() || !state_.Document.Room().HasRoom) return;
     state_.Alerts.AlertSubKind = static_cast<uint8_t>(index - 1);
     if (index == kRoomItem) {
-        const std::string path = RoomScreenshotPath(state_.Rom, MDBCombo->currentText().toStdString());
+        const std::string path = RoomScreenshotPath(state_.Rom, state_.Document.Choice().LoadedKey);
         std::string error;
         const Bitmap32 room = DrawRoomPicture(state_, MainWindowDrawOptions(state_));
         if (!WriteBmp24(path, RoomScreenshotPicture(room), &error))
@@ -103,8 +103,10 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
         return;
     }
 
-    const int rememberedRoom = MDBCombo->currentIndex();
-    const QString rememberedState = NewStateText1->text();
+    const std::vector<std::string>& keys = state_.Tables.Rooms.Keys;
+    const int rememberedRoom = static_cast<int>(
+        std::find(keys.begin(), keys.end(), state_.Document.Choice().LoadedKey) - keys.begin());
+    const std::string rememberedState = AcceptedStateItem(state_.Document.Room());
     const LevelEditor& editor = windows_.LevelEditorWindow();
     const int viewColumn = editor.MapHScroll1->value();
     const int viewRow = editor.MapVScroll1->value();
@@ -113,7 +115,7 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     state_.Document.SetLevelDataResizePending(false);
     bool checkUnsaved = state_.Options.SaveWarning;
     RoomBackupTargets targets = OpenRoomBackupTargets(state_, checkUnsaved);
-    RestoredRoomShown shown(*this);
+    RestoredRoomShown shown(*this, state_.Document);
     DisableForms();
     BackupRestoreRoom(state_.Backup, RoomBackupStep::Backup, targets, &shown);
     state_.Choice.LevelToBitmapRunning = true;
@@ -141,8 +143,9 @@ void Vorna::SaveAreaScreenshot(int area, int pixelsPerTile) {
     state_.Geometry.LevelScrollY = viewRow;
     state_.Choice.KeepViewScroll = true;
     SetListIndex(*MDBCombo, rememberedRoom, [this, rememberedRoom] { LoadRoomOfListItem(rememberedRoom); });
-    if (NewStateText1->text() != rememberedState) {
-        const QList<QListWidgetItem*> found = TestCodeList1->findItems(rememberedState, Qt::MatchExactly);
+    if (AcceptedStateItem(state_.Document.Room()) != rememberedState) {
+        const QList<QListWidgetItem*> found =
+            TestCodeList1->findItems(QString::fromStdString(rememberedState), Qt::MatchExactly);
         if (!found.isEmpty())
             SetListIndex(*TestCodeList1, TestCodeList1->row(found.first()),
                          [this] { TestCodeList1_Click(); });

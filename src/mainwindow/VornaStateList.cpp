@@ -59,23 +59,21 @@ void Vorna::TestCodeList1_Click() {
         state_.Geometry.LevelScrollY = editor.MapVScroll1->value();
     }
     const std::optional<StateChoice> choice =
-        StateChoiceOfItem(HexValue(MDBCombo->currentText().toStdString()), chosen.toStdString());
+        StateChoiceOfItem(state_.Document.Room().Room.Choice.Room, chosen.toStdString());
     if (!choice) {
         // An item that names no state (the unknown code of a list that could not be read).
         RestoreStateListText();
         return;
     }
     SetTag(*TestCodeList1, "2");
-    const bool loaded = LoadRoomState(*choice, true);
+    LoadRoomState(*choice, true);
     SetTag(*TestCodeList1, "0");
-    if (!loaded) return;
-    const QListWidgetItem* shown = TestCodeList1->currentItem();
-    NewStateText1->setText(shown ? shown->text() : QString());
 }
 
 void Vorna::RestoreStateListText() {
     SetTag(*TestCodeList1, "1");
-    const QList<QListWidgetItem*> found = TestCodeList1->findItems(NewStateText1->text(), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = TestCodeList1->findItems(
+        QString::fromStdString(AcceptedStateItem(state_.Document.Room())), Qt::MatchExactly);
     const int row = found.isEmpty() ? -1 : TestCodeList1->row(found.first());
     SetListIndex(*TestCodeList1, row, [this] { TestCodeList1_Click(); });
     SetTag(*TestCodeList1, "0");

@@ -99,7 +99,7 @@ void Vorna::TestRoom() {
     }
     // The room as the document holds it: the width typed in the header, the key the list shows.
     const std::optional<TestRoomStart> start =
-        TestRoomStartOf(state_.LevelView.CursorTileIndex, state_.Document.HeaderValues().Width,
+        TestRoomStartOf(state_.Document.CursorTile(), state_.Document.HeaderValues().Width,
                         state_.Document.Choice().PickedKey);
     if (!start) {
         stop("The room key or the room width cannot be read.");
@@ -137,8 +137,6 @@ void Vorna::TestRoom() {
             MusicControl1->setCurrentIndex(playIndex);
         }
         state_.Document.SetMusicControl(musicControl);
-        RefreshObjectMarkers(true, 0, LevelEditor::kEnemyMarkerCount);
-        RefreshObjectMarkers(false, 0, LevelEditor::kPlmMarkerCount);
         ShowUndoMenuState();
     });
 
@@ -188,8 +186,7 @@ void Vorna::TestRoom() {
     const QuickLoxRead settings = ReadQuickLoxSettings(paths.QuickLoxIniPath);
     if (!settings.LogLine.empty()) state_.Log.AddTaskLogLine(settings.LogLine);
     QuickLoxRoomState shown;
-    if (QListWidgetItem* item = TestCodeList1->currentItem())
-        shown.StateCode = item->text().left(4).toStdString();
+    shown.StateCode = AcceptedStateItem(state_.Document.Room()).substr(0, 4);
     // The condition's argument byte and the area the panel holds.
     shown.Argument =
         static_cast<uint8_t>(ArgumentBox(state_.Document.StateValues().Arguments, kArgumentByte));

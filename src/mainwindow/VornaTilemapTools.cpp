@@ -176,7 +176,7 @@ void Vorna::AddRemoveLayer2_Click(int index) {
 // --- Tools menu
 
 void Vorna::ShowUndoMenuState() {
-    const UndoMenuState& menu = state_.Document.Room().UndoMenu;
+    const UndoMenuState& menu = state_.Document.UndoMenu();
     if (mnuUndoRedo.size() < 2) return;
     mnuUndoRedo[0]->setEnabled(menu.UndoEnabled);
     mnuUndoRedo[1]->setEnabled(menu.RedoEnabled);
@@ -197,8 +197,8 @@ void Vorna::UndoOrRedoTiles(bool redo) {
     if (!state_.Document.Room().HasRoom) return;
     const TilesetData& tileset = state_.LevelView.Tileset;
     // The Mode 7 view edits the Mode 7 map, which has a ring of its own.
-    const bool mode7 =
-        tileset.IsMode7Room && state_.Options.EnableMode7 && tileset.Mode7Map.size() >= kMode7MapBytes;
+    const bool mode7 = tileset.IsMode7Room && state_.Options.EnableMode7 &&
+                       state_.Document.Mode7Map().size() >= kMode7MapBytes;
     // The room's cells or the Mode 7 map are drawn again on the document's change.
     if (state_.Document.UndoRedo(redo, mode7)) Services().UpdateRoomSizeCaption(false);
     ShowUndoMenuState();
@@ -232,9 +232,8 @@ void Vorna::mnuRestoreRoom_Click() {
         state_.Log.AddTaskLogLine(head + ": Backup Tilemap Not Restored - " + restored.Message);
         return;
     }
+    // Every view shows the replaced room on the document's change.
     state_.Document.ReplaceRoom(room);
-    // A whole room is shown by the code that replaced it.
-    RedrawLevelView();
     TilesChanged(false);
     state_.Log.AddTaskLogLine("Restored " + head + " Tilemap From " +
                               std::filesystem::path(path).filename().string());

@@ -117,15 +117,20 @@ void Vorna::ReloadChosenTileset() {
         const bool roomShown = !state_.LevelView.SuppressRedraw;
         if (roomShown && tileset.IsMode7Room && RoomMode7MapEdited(state_))
             state_.Document.SetMode7Aside(tileset.SCEGraphicsOffset);
-        const TilesetChoiceOutcome outcome =
-            LoadChosenTileset(state_.Rom, choice, state_.Choice, state_.LevelView,
-                              state_.Document.Mode7UndoInPlace(), state_.TilePictures);
+        // The map a Mode 7 tileset's load reads goes to the document, with its undo ring.
+        Mode7UndoRing loaderRing;
+        const TilesetChoiceOutcome outcome = LoadChosenTileset(
+            state_.Rom, choice, state_.Choice, state_.LevelView, loaderRing, state_.TilePictures);
         for (const std::string& problem : outcome.Problems)
             state_.Log.AddTaskLogLine(problem);
         // A tile table not yet made shows the sheet when it is made.
         if (TileTable* table = windows_.MadeTileTable(); table && outcome.Load.Loaded) table->ShowSheet();
-        // The Mode 7 map just read is the file's.
-        if (outcome.Load.Loaded) state_.Document.TakeMode7AsRead();
+        // The Mode 7 map just read is the file's, and the room's; the Mode 7 map kept through other
+        // graphics is taken as the file's too.
+        if (outcome.Load.Mode7Loaded)
+            state_.Document.ReadMode7Map(std::exchange(tileset.Mode7Map, {}));
+        else if (outcome.Load.Loaded)
+            state_.Document.TakeMode7AsRead();
         if (roomShown && outcome.Load.Mode7Loaded) state_.Document.TakeMode7Back(tileset.SCEGraphicsOffset);
         if (outcome.Load.Mode7Loaded) windows_.TileTableWindow().ReadMode7GFX(FilesPath(kMode7GraphicsFile));
         if (outcome.Load.Mode7ViewChanged) SetMode7View(state_.Options.EnableMode7, false);
@@ -186,6 +191,6 @@ void Vorna::SelectLoadedTileset(uint8_t tileset, std::optional<int> creSet) {
 void Vorna::ShowLoadedRoom(int widthScreens, int heightScreens) {
     const int tileSize = state_.Geometry.TileSize > 0 ? state_.Geometry.TileSize : kDefaultTileSize;
     SetRoomViewSize(tileSize, widthScreens, heightScreens);
-    RedrawLevelView();
+    // The room is drawn when its load is announced as a whole-room change.
     ShowRoomOverlays();
 }

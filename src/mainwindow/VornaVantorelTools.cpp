@@ -172,9 +172,10 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
     }
     if (!state.Document.Room().HasRoom) return;
     const bool adding = index == kAddState;
-    const int selected = main.TestCodeList1->currentRow();
+    const OpenRoom& room = state.Document.Room();
+    const int selected = room.StateListIndex;
     // The default state (the list's last item) is not removed, and nothing is said.
-    if (!adding && (selected < 0 || selected + 1 >= main.TestCodeList1->count())) return;
+    if (!adding && (selected < 0 || static_cast<size_t>(selected) + 1 >= room.StateListItems.size())) return;
     const char* caption = " Vantorel Tools";
     const std::string failed = adding ? "No state was added:" : "No state was removed:";
     // The open state's record moves: a save of edits made before would write to its old place.
@@ -183,10 +184,8 @@ void AddRemoveState_Click(Vorna& main, AppState& state, int index) {
         return;
     }
     std::vector<std::string>& keys = state.Tables.Rooms.Keys;
-    const std::string openKey = main.MDBCombo->currentText().toStdString();
-    size_t open = static_cast<size_t>(std::max(0, main.MDBCombo->currentIndex()));
-    if (open >= keys.size() || keys[open] != openKey)
-        open = static_cast<size_t>(std::find(keys.begin(), keys.end(), openKey) - keys.begin());
+    const std::string openKey = state.Document.Choice().LoadedKey;
+    const auto open = static_cast<size_t>(std::find(keys.begin(), keys.end(), openKey) - keys.begin());
     std::string error;
     const std::optional<RomReader> rom = RomReader::Open(state.Rom, &error);
     if (!rom) {

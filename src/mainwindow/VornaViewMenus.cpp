@@ -21,6 +21,7 @@
 #include "render/tileset_files.h"
 #include "room/enemy_population.h"
 #include "room/plm_list.h"
+#include "room/room_loader.h"
 #include "tools/UpdateCommands.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
@@ -161,9 +162,25 @@ void Vorna::RedrawLevelView() {
     RedrawRoomAndShow(state_, windows_);
     LevelViewState& view = state_.LevelView;
     if (view.Tileset.IsMode7Room) {
-        RedrawMode7Canvas(view, state_.Geometry.TileSize);
+        RedrawMode7Canvas(view, state_.Document.Mode7Map(), state_.Geometry.TileSize);
         windows_.LevelEditorWindow().RefreshMode7Canvas();
     }
+}
+
+void Vorna::ShowWholeRoom() {
+    const OpenRoom& open = state_.Document.Room();
+    if (!open.HasRoom) return;
+    // The view takes the room's size where it changed (an import); a size no room may have is
+    // shown as no room, as its load showed it.
+    const RoomHeaderRecord& header = open.Room.RoomHeader;
+    const RoomViewGeometry& geometry = state_.Geometry;
+    if (RoomSizeAccepted(header) && (geometry.RoomWidthTiles != header.Width * kScreenTiles ||
+                                     geometry.RoomHeightTiles != header.Height * kScreenTiles))
+        SetRoomViewSize(geometry.TileSize > 0 ? geometry.TileSize : kDefaultTileSize, header.Width,
+                        header.Height);
+    RedrawLevelView();
+    RefreshObjectMarkers(true, 0, kMaxEnemies);
+    RefreshObjectMarkers(false, 0, kMaxPLMs);
 }
 
 void Vorna::ShowLevelEditorStatus(std::string_view status) {
@@ -230,7 +247,7 @@ void Vorna::SetMode7View(bool mode7, bool keepSize) {
             table->ShowMode7Page(change.Switch->Mode7Shown);
         }
         if (change.Switch->Mode7Shown) {
-            RedrawMode7Canvas(view, state_.Geometry.TileSize);
+            RedrawMode7Canvas(view, state_.Document.Mode7Map(), state_.Geometry.TileSize);
             editor.RefreshMode7Canvas();
         }
     }

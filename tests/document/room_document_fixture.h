@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/rom_profile.h"
 #include "document/room_document.h"
+#include "room/room_cells.h"
 #include "room/room_load_observer.h"
 #include "room/room_loader.h"
 #include "room/state_code_table.h"
@@ -43,6 +45,41 @@ inline std::vector<PLMEntry> DocumentRoomPLMs() {
                            .Parameter = static_cast<uint16_t>(0x0100 + i),
                            .RomId = std::nullopt});
     return entries;
+}
+
+// Edits made as the program makes them: a cell through EditCells (WriteRoomCell), one field of an
+// entry by setting the whole entry, a screen's scroll value or change by setting all scrolls.
+inline TileBox WriteCell(RoomDocument& document, int column, int row, const CellWrite& write) {
+    return document.EditCells(
+        [&](LevelData& level, int width) { return WriteRoomCell(level, width, column, row, write); });
+}
+inline TileBox WriteTile(RoomDocument& document, int64_t tile, const CellWrite& write) {
+    return document.EditCells(
+        [&](LevelData& level, int width) { return WriteRoomTile(level, width, tile, write); });
+}
+template <typename Entry>
+std::optional<Entry> EntryWith(const std::vector<Entry>& entries, int index, uint16_t Entry::*field,
+                               uint16_t value) {
+    if (index < 0 || static_cast<size_t>(index) >= entries.size()) return std::nullopt;
+    Entry entry = entries[static_cast<size_t>(index)];
+    entry.*field = value;
+    return entry;
+}
+inline bool SetEnemyField(RoomDocument& document, int index, uint16_t EnemyPopulationEntry::*field,
+                          uint16_t value) {
+    const auto entry = EntryWith(document.Room().Enemies.Entries, index, field, value);
+    return document.SetEnemy(index, entry.value_or(EnemyPopulationEntry{}));
+}
+inline bool SetPLMField(RoomDocument& document, int index, uint16_t PLMEntry::*field, uint16_t value) {
+    const auto entry = EntryWith(document.Room().PLMs.Entries, index, field, value);
+    return document.SetPLM(index, entry.value_or(PLMEntry{}));
+}
+inline bool SetScrollValue(RoomDocument& document, size_t screen, uint8_t value, bool plmChange = false) {
+    RoomScrolls scrolls = document.Room().Scrolls;
+    std::vector<uint8_t>& values = plmChange ? scrolls.ScrollPLMChanges : scrolls.ScrollValues;
+    if (screen >= values.size()) return false;
+    values[screen] = value;
+    return document.SetScrolls(scrolls);
 }
 
 // The image written into a program folder of its own: saves into it leave any other alone.
@@ -96,7 +133,7 @@ struct SampleRoomFile {
 class RoomDocumentTest : public testing::Test {
   protected:
     void SetUp() override {
-        mode7Map_.assign(kMode7MapBytes, 0);
+        document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
         LoadInto(document_);
     }
 
@@ -108,6 +145,9 @@ class RoomDocumentTest : public testing::Test {
     }
 
     SampleRoomFile file_;
-    std::vector<uint8_t> mode7Map_;
-    RoomDocument document_{mode7Map_};
+    RoomDocument document_;
+    // The document's Mode 7 map as it stands.
+    std::vector<uint8_t> Mode7MapNow() const {
+        return {document_.Mode7Map().begin(), document_.Mode7Map().end()};
+    }
 };

@@ -135,18 +135,19 @@ class RoomDocumentSave : public RoomDocumentTest {
 
     void EditTheDocument() {
         RoomDocument& d = document_;
-        d.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        WriteCell(d, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         d.MoveEnemy(1, 0x77, 0x88);
-        d.SetEnemyField(2, &EnemyPopulationEntry::Speed, 0x33);
+        SetEnemyField(d, 2, &EnemyPopulationEntry::Speed, 0x33);
         d.RemoveEnemy(0);
         d.AddEnemy(kNewEnemy);
         d.SetClearRoomCount(3);
         d.MovePLM(0, 9, 10);
-        d.SetPLMField(1, &PLMEntry::Parameter, 0x4444);
+        SetPLMField(d, 1, &PLMEntry::Parameter, 0x4444);
         d.RemovePLM(4);
         d.AddPLM(kNewPLM);
-        d.SetStatePointer(StatePointer::Scrolls, kScrollPointer);
-        d.SetScrollValue(0, 2);
+        d.Apply(RoomChange{.Part = RoomPart::StateValues},
+                [](OpenRoom& open) { open.Room.StatePointerValues.ScrollPointer = kScrollPointer; });
+        SetScrollValue(d, 0, 2);
         d.SetMusicTrack(0x09);
         d.SetMusicControl(0x05);
         d.SetLayer2(3, 16, true);
@@ -256,12 +257,13 @@ TEST_F(RoomDocumentSave, SaveRoomWritesTheRoomsPointersNotTheTypedTexts) {
         ASSERT_EQ(document.Load(StateChoice{kDocumentRoomPc, "", 1}, load).Status, RoomLoadStatus::Loaded);
         for (size_t i = 0; typed && i < typed->size(); ++i)
             document.SetPointerText(static_cast<StatePointer>(i), (*typed)[i]);
-        document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        WriteCell(document, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
     };
     std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
-    RoomDocument untyped(otherMode7);
+    RoomDocument untyped;
+    untyped.ReadMode7Map(otherMode7);
     saveCellEdit(untyped, window_, nullptr);
     const std::vector<uint8_t> expected = ReadFile(window_.Path);
 
@@ -288,7 +290,7 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         Saving saving(file);
         // Save Room compares the record the room read with the file: told to write over it.
         saving.Presenter.Answers[kRoomChangedInRomQuestion] = AlertButton::No;
-        document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
+        WriteCell(document, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
     };
@@ -298,8 +300,10 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
         SampleRoomFile other; // the same cell edit with nothing typed
         std::vector<uint8_t> mode7(kMode7MapBytes, 0);
         std::vector<uint8_t> otherMode7(kMode7MapBytes, 0);
-        RoomDocument document(mode7);
-        RoomDocument untyped(otherMode7);
+        RoomDocument document;
+        RoomDocument untyped;
+        document.ReadMode7Map(mode7);
+        untyped.ReadMode7Map(otherMode7);
         for (auto [d, f] : {std::pair{&document, &file}, std::pair{&untyped, &other}}) {
             RoomLoadObserver observer;
             RoomLoadContext load{f->Profile, f->StateCodes, observer};
@@ -399,10 +403,10 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
             ASSERT_TRUE(document_.SetMusicTrack(value));
             return;
         case RoomField::EnemyWord:
-            ASSERT_TRUE(document_.SetEnemyField(1, &EnemyPopulationEntry::Speed, value));
+            ASSERT_TRUE(SetEnemyField(document_, 1, &EnemyPopulationEntry::Speed, value));
             return;
         case RoomField::PLMWord:
-            ASSERT_TRUE(document_.SetPLMField(1, &PLMEntry::Parameter, value));
+            ASSERT_TRUE(SetPLMField(document_, 1, &PLMEntry::Parameter, value));
             return;
         }
     }

@@ -53,14 +53,14 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
     const int rightmost = kScreenTiles - 1;
     const Case cases[] = {
         {"CellOfLayer1AndBts",
-         [](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42}).Empty(); },
+         [](RoomDocument& d) { return !WriteCell(d, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42}).Empty(); },
          CellsAt(4, 5), true,
          [](const RoomDocument& d) {
              const size_t at = LevelCellIndex(4, 5, 1);
              return d.Room().Room.Level.Layer1[at] == kSolidTile && d.Room().Room.Level.BTS[at] == 0x42;
          }},
         {"CellByItsTile",
-         [](RoomDocument& d) { return !d.WriteTile(3 * kScreenTiles + 2, {.Bts = 7}).Empty(); },
+         [](RoomDocument& d) { return !WriteTile(d, 3 * kScreenTiles + 2, {.Bts = 7}).Empty(); },
          CellsAt(2, 3), true,
          [](const RoomDocument& d) { return d.Room().Room.Level.BTS[LevelCellIndex(2, 3, 1)] == 7; }},
         {"ManyCellsAsOneBox",
@@ -95,7 +95,7 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
              return e.X == 0x77 && e.Y == 0x88 && e.Speed == 2;
          }},
         {"EnemyField",
-         [](RoomDocument& d) { return d.SetEnemyField(3, &EnemyPopulationEntry::Speed2, 0x99); },
+         [](RoomDocument& d) { return SetEnemyField(d, 3, &EnemyPopulationEntry::Speed2, 0x99); },
          Entries(RoomPart::Enemies, 3, 4), true,
          [](const RoomDocument& d) { return d.Room().Enemies.Entries[3].Speed2 == 0x99; }},
         {"ClearRoomCount", [](RoomDocument& d) { return d.SetClearRoomCount(2); },
@@ -113,14 +113,14 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          [](const RoomDocument& d) {
              return d.Room().PLMs.Entries[4].X == 9 && d.Room().PLMs.Entries[4].Y == 10;
          }},
-        {"PLMField", [](RoomDocument& d) { return d.SetPLMField(1, &PLMEntry::Parameter, 0x4444); },
+        {"PLMField", [](RoomDocument& d) { return SetPLMField(d, 1, &PLMEntry::Parameter, 0x4444); },
          Entries(RoomPart::PLMs, 1, 2), true,
          [](const RoomDocument& d) { return d.Room().PLMs.Entries[1].Parameter == 0x4444; }},
-        {"ScrollValue", [](RoomDocument& d) { return d.SetScrollValue(0, 2); },
+        {"ScrollValue", [](RoomDocument& d) { return SetScrollValue(d, 0, 2); },
          Entries(RoomPart::Scrolls, 0, 1), true,
          [](const RoomDocument& d) { return d.Room().Scrolls.ScrollValues[0] == 2; }},
         // The change list of a scroll PLM is saved on its own: the room holds no edit.
-        {"ScrollPLMChange", [](RoomDocument& d) { return d.SetScrollPLMChange(0, 3); },
+        {"ScrollPLMChange", [](RoomDocument& d) { return SetScrollValue(d, 0, 3, true); },
          Entries(RoomPart::Scrolls, 0, 1), false,
          [](const RoomDocument& d) { return d.Room().Scrolls.ScrollPLMChanges[0] == 3; }},
         {"HeaderValue", [](RoomDocument& d) { return d.SetHeaderValue(&RoomHeaderRecord::MapX, 0x0A); },
@@ -147,9 +147,6 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
              const RoomStateValues& v = d.StateValues();
              return v.Layer2XRate == 3 && v.Layer2YRate == 5 && v.BgData;
          }},
-        {"StatePointer", [](RoomDocument& d) { return d.SetStatePointer(StatePointer::Scrolls, 0x9000); },
-         PartOnly(RoomPart::StateValues), false,
-         [](const RoomDocument& d) { return d.Room().Room.StatePointerValues.ScrollPointer == 0x9000; }},
         {"PickedKey", [](RoomDocument& d) { return d.SetPickedKey("78040"); }, PartOnly(RoomPart::Choice),
          false, [](const RoomDocument& d) { return d.Choice().PickedKey == "78040"; }},
         {"LoadedKey", [](RoomDocument& d) { return d.SetLoadedKey("79C00"); }, PartOnly(RoomPart::Choice),
@@ -288,11 +285,12 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         Edit edit;
     };
     const Case cases[] = {
-        {"TheSameCell", [loaded](RoomDocument& d) { return !d.WriteCell(4, 5, {.Layer1 = loaded}).Empty(); }},
+        {"TheSameCell",
+         [loaded](RoomDocument& d) { return !WriteCell(d, 4, 5, {.Layer1 = loaded}).Empty(); }},
         {"ACellRightOfTheRoom",
-         [](RoomDocument& d) { return !d.WriteCell(kScreenTiles, 0, {.Bts = 1}).Empty(); }},
+         [](RoomDocument& d) { return !WriteCell(d, kScreenTiles, 0, {.Bts = 1}).Empty(); }},
         {"ACellBelowTheRoom",
-         [](RoomDocument& d) { return !d.WriteCell(0, kScreenTiles, {.Bts = 1}).Empty(); }},
+         [](RoomDocument& d) { return !WriteCell(d, 0, kScreenTiles, {.Bts = 1}).Empty(); }},
         {"AMode7CellOffTheMap", [](RoomDocument& d) { return !d.WriteMode7Cell(128, 0, 1).Empty(); }},
         {"AnEditThatWroteNoCell",
          [](RoomDocument& d) { return !d.EditCells([](LevelData&, int) { return TileBox{}; }).Empty(); }},
@@ -301,7 +299,7 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
         {"MoveEnemyToItsPlace", [](RoomDocument& d) { return d.MoveEnemy(0, 0x40, 0x60); }},
         {"EnemyFieldPastTheList",
          [](RoomDocument& d) {
-             return d.SetEnemyField(kDocumentRoomEnemies, &EnemyPopulationEntry::Speed, 1);
+             return SetEnemyField(d, kDocumentRoomEnemies, &EnemyPopulationEntry::Speed, 1);
          }},
         {"RemovePLMPastTheList", [](RoomDocument& d) { return d.RemovePLM(kDocumentRoomPLMs); }},
         {"MovePLMToItsPlace", [](RoomDocument& d) { return d.MovePLM(0, 2, 12); }},
@@ -311,7 +309,6 @@ TEST_F(RoomDocumentTest, AnEditThatChangesNothingAnnouncesNothing) {
              entry.RomId = uint16_t{0x1234};
              return d.SetPLM(0, entry);
          }},
-        {"ScrollPastTheRoom", [](RoomDocument& d) { return d.SetScrollValue(1, 2); }},
         {"ArgumentBoxFour", [](RoomDocument& d) { return d.SetArgument(kArgumentBoxCount, 1); }},
         {"TheSameMusic", [](RoomDocument& d) { return d.SetMusicTrack(d.StateValues().MusicTrack); }},
         {"TheSameHeaderValue",
@@ -374,14 +371,14 @@ TEST_F(RoomDocumentTest, ListsStopAtTheirMarkers) {
 TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
     QSignalSpy turns(&document_, &RoomDocument::ModifiedChanged);
     const uint8_t loaded = document_.Room().Room.Level.BTS[0];
-    document_.WriteCell(0, 0, {.Bts = static_cast<uint8_t>(loaded + 1)});
-    document_.WriteCell(1, 0, {.Bts = 5});
+    WriteCell(document_, 0, 0, {.Bts = static_cast<uint8_t>(loaded + 1)});
+    WriteCell(document_, 1, 0, {.Bts = 5});
     document_.SetMusicTrack(0x30); // not a part the comparison covers
     ASSERT_EQ(turns.count(), 1);
     EXPECT_TRUE(turns.at(0).at(0).toBool());
-    document_.WriteCell(0, 0, {.Bts = loaded});
+    WriteCell(document_, 0, 0, {.Bts = loaded});
     EXPECT_TRUE(document_.Modified()) << "cell (1, 0) is still edited";
-    document_.WriteCell(1, 0, {.Bts = 0});
+    WriteCell(document_, 1, 0, {.Bts = 0});
     ASSERT_EQ(turns.count(), 2);
     EXPECT_FALSE(turns.at(1).at(0).toBool());
     EXPECT_FALSE(document_.Modified());
@@ -392,18 +389,13 @@ TEST_F(RoomDocumentTest, ModifiedFollowsTheComparisonWithTheFile) {
     EXPECT_FALSE(document_.Modified());
     EXPECT_EQ(turns.count(), 4);
 
-    document_.WriteCell(2, 2, {.Bts = 0x11});
-    document_.TakeLevelAsRead(); // the resized level data was written
-    EXPECT_FALSE(document_.Modified());
-    EXPECT_EQ(turns.count(), 6);
-
     // An edit in place is announced by the code that made it, and counts the same.
     document_.RoomInPlace().Enemies.Entries[0].Y = 0x20;
-    EXPECT_EQ(turns.count(), 6);
+    EXPECT_EQ(turns.count(), 4);
     QSignalSpy changes(&document_, &RoomDocument::Changed);
     document_.Apply({.Part = RoomPart::Enemies, .FirstEntry = 0, .EndEntry = 1}, {});
     EXPECT_TRUE(OneChange(changes, Entries(RoomPart::Enemies, 0, 1)));
-    EXPECT_EQ(turns.count(), 7);
+    EXPECT_EQ(turns.count(), 5);
     EXPECT_TRUE(document_.Modified());
 }
 
@@ -426,7 +418,7 @@ TEST_F(RoomDocumentTest, AFailedLoadChangesNothing) {
 
 TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
     const LevelData loaded = document_.Room().Room.Level;
-    document_.WriteCell(4, 5, {.Layer1 = kSolidTile});
+    WriteCell(document_, 4, 5, {.Layer1 = kSolidTile});
     document_.PushUndo();
     const LevelData edited = document_.Room().Room.Level;
     QSignalSpy changes(&document_, &RoomDocument::Changed);
@@ -440,7 +432,7 @@ TEST_F(RoomDocumentTest, UndoAndRedoRestoreTheRoomAndAnnounceItsCells) {
     EXPECT_TRUE(document_.Modified());
 
     // The Mode 7 map has a ring of its own.
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     document_.WriteMode7Cell(5, 6, 0x44);
     document_.PushMode7Undo();
     changes.clear();
@@ -479,7 +471,7 @@ TEST_F(RoomDocumentTest, ALoadTakesTheValuesOfTheRoomItRead) {
     EXPECT_EQ(document_.Room().Enemies.Entries.size(), static_cast<size_t>(kDocumentRoomEnemies));
     EXPECT_FALSE(document_.PressedTile().has_value());
     EXPECT_TRUE(document_.Selection().Empty());
-    EXPECT_EQ(document_.CursorTile(), 20) << "the cursor stays where the view is, inside the room";
+    EXPECT_EQ(document_.CursorTile(), kNoCursorTile) << "no key acts until the pointer is on the new room";
     EXPECT_EQ(document_.PointerTexts(), PointerTextsOf(room.Room.StatePointerValues));
 }
 
@@ -617,24 +609,21 @@ TEST(RoomDocumentValues, TheSavesReadTheValuesAsTheBoxesShowThem) {
 TEST_F(RoomDocumentTest, AnEditedMode7MapSetAsideComesBackWithItsGraphics) {
     constexpr int32_t kRoomGraphics = 0x1A0000;
     constexpr int32_t kOtherGraphics = 0x1B0000;
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     document_.WriteMode7Cell(3, 4, 0x21);
     document_.PushMode7Undo();
-    const std::vector<uint8_t> edited = mode7Map_;
+    const std::vector<uint8_t> edited = Mode7MapNow();
     document_.SetMode7Aside(kRoomGraphics);
     // The other graphics' map is read and is the file's.
-    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{7});
-    document_.TakeMode7AsRead();
-    document_.StartMode7Undo();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 7));
     EXPECT_FALSE(document_.TakeMode7Back(kOtherGraphics));
 
     // The room's graphics read again: its edited map comes back over the file's, with its steps.
-    std::fill(mode7Map_.begin(), mode7Map_.end(), uint8_t{0});
-    document_.TakeMode7AsRead();
+    document_.ReadMode7Map(std::vector<uint8_t>(kMode7MapBytes, 0));
     QSignalSpy changes(&document_, &RoomDocument::Changed);
     ASSERT_TRUE(document_.TakeMode7Back(kRoomGraphics));
     EXPECT_TRUE(OneChange(changes, {.Part = RoomPart::Mode7Cells, .Cells = {0, 0, 128, 128}}));
-    EXPECT_EQ(mode7Map_, edited);
+    EXPECT_EQ(Mode7MapNow(), edited);
     EXPECT_TRUE(document_.Modified());
     EXPECT_TRUE(document_.UndoRedo(false, true)) << "the undo steps came back with the map";
     EXPECT_FALSE(document_.TakeMode7Back(kRoomGraphics)) << "a map comes back once";

@@ -240,13 +240,20 @@ TEST_F(CellRedrawWindowTest, CellsEditedThroughTheDocumentAreDrawnOnTheCanvas) {
         std::function<void(RoomDocument& document, int column, int row)> Edit;
     };
     const Case cases[] = {
-        {"one cell's BTS", [](RoomDocument& document, int column,
-                              int row) { document.WriteCell(column, row, CellWrite{.Bts = 0x0A}); }},
+        {"one cell's BTS",
+         [](RoomDocument& document, int column, int row) {
+             document.EditCells([&](LevelData& level, int width) {
+                 return WriteRoomCell(level, width, column, row, CellWrite{.Bts = 0x0A});
+             });
+         }},
         {"one tile's block type",
          [this](RoomDocument& document, int column, int row) {
              LevelTile tile = Level().Layer1[Index(column, row)];
              tile.SetType(BlockType::Air);
-             document.WriteTile(static_cast<int64_t>(Index(column, row)), CellWrite{.Layer1 = tile});
+             document.EditCells([&](LevelData& level, int width) {
+                 return WriteRoomTile(level, width, static_cast<int64_t>(Index(column, row)),
+                                      CellWrite{.Layer1 = tile});
+             });
          }},
         {"two cells as one edit",
          [](RoomDocument& document, int column, int row) {

@@ -57,9 +57,8 @@ class EditorKeysWindow : public SampleProgramTest {
 
     // The cursor box on (column, row), as the canvas places it under the pointer.
     void PlaceCursor(int column, int row, int columns = 1, int rows = 1) {
-        const int size = State().Geometry.TileSize;
-        State().LevelView.CursorTileIndex = Cell(column, row);
-        Editor().Target[1]->setGeometry(column * size, row * size, columns * size, rows * size);
+        State().Document.SetCursorTile(Cell(column, row));
+        State().Document.SetSelection(TileBox{column, row, columns, rows});
     }
     // The tiles a test wrote are one undo step, as an edit on the canvas would make them.
     void RecordEdit() {

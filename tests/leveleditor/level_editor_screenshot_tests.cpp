@@ -28,8 +28,8 @@ TEST_F(LevelEditorPictures, SampleRoomAt16And32Pixels) {
     LevelEditor& editor = Editor();
     // The cursor box on the door tile, the information panel beside it.
     const int door = 13 * 48 + 1;
-    State().LevelView.CursorTileIndex = door;
-    editor.Target[1]->move(16, 13 * 16);
+    State().Document.SetCursorTile(door);
+    State().Document.SetSelection(TileBox{1, 13, 1, 1});
     editor.FillTileInfoFrame();
     editor.MoveTileInfoFrame();
     editor.TileInfoFrame->show();

@@ -100,7 +100,7 @@ TEST_F(LevelEditorWindow, TheInfoPanelShowsTheTileUnderTheBox) {
     LevelEditor& editor = Editor();
     const LevelData& level = State().Document.Room().Room.Level;
     const int index = 2 * 48 + 2;
-    State().LevelView.CursorTileIndex = index;
+    State().Document.SetCursorTile(index);
     editor.Target[1]->move(2 * 16, 2 * 16);
     editor.FillTileInfoFrame();
     EXPECT_EQ(editor.TileInfoValue[0]->text(), "= $0062");
@@ -120,7 +120,7 @@ TEST_F(LevelEditorWindow, ADoubleClickTakesTheWordOfTheShownLayer) {
     const int index = 3 * 48 + 7;
     state.Document.RoomInPlace().Room.Level.Layer1[index] = LevelTile{0x80A5};
     state.Document.RoomInPlace().Room.Level.Layer2[index] = LevelTile{0x04C2};
-    state.LevelView.CursorTileIndex = index;
+    state.Document.SetCursorTile(index);
     // The clipboard section's box shows the word.
     Drive(Main()).Find<QAction>("mnuWindows", 0)->trigger();
     QLineEdit* box = Drive(Main()).Find<QLineEdit>("MaskWriteValue");

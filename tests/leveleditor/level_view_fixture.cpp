@@ -1,5 +1,7 @@
 #include "level_view_fixture.h"
 
+#include <utility>
+
 #include "core/compression.h"
 #include "core/rom_access.h"
 #include "document/AppState.h"
@@ -57,9 +59,11 @@ void LevelViewTest::ShowRoom(int64_t roomPc, int tileSize, int tileset) {
     request.LightBulbMode = state.Preferences.LightBulbMode;
     LevelViewState& view = state.LevelView;
     const CompressionSession session(state.Rom);
-    const TilesetLoadResult result = LoadTileset(session, state.Rom, request, view.Tileset, view.TilesetImage,
-                                                 state.Document.Mode7UndoInPlace());
+    Mode7UndoRing loaderRing;
+    const TilesetLoadResult result =
+        LoadTileset(session, state.Rom, request, view.Tileset, view.TilesetImage, loaderRing);
     ASSERT_TRUE(result.Loaded);
+    if (result.Mode7Loaded) state.Document.ReadMode7Map(std::exchange(view.Tileset.Mode7Map, {}));
     view.LastTilesetRequest = request;
     ShowTilesetImage(view.TilesetImage, state.TilePictures, 0, state.Rom.RomVariantByte, 16);
 

@@ -114,15 +114,19 @@ TEST(Mode7Canvas, PaintingWritesTheChosenBlockAndReturnsItsRectangle) {
     view.Tileset.Mode7Map = PatternMap();
     view.Tileset.Mode7Pixels.assign(kSide * kSide, 0);
     view.Tileset.DisplayPalette.assign(129, 0x00102030);
-    ReadMode7Graphics(view, view.Tileset.Mode7Pixels, 24);
+    ReadMode7Graphics(view, view.Tileset.Mode7Map, view.Tileset.Mode7Pixels, 24);
     const std::vector<uint8_t> before = view.Tileset.Mode7Map;
-    RoomDocument document(view.Tileset.Mode7Map);
+    RoomDocument document;
+    document.ReadMode7Map(view.Tileset.Mode7Map);
+    const auto map = [&document] {
+        return std::vector<uint8_t>(document.Mode7Map().begin(), document.Mode7Map().end());
+    };
 
     EXPECT_EQ(PaintMode7Block(document, view, 194), (TileBox{4, 6, 2, 2}));
     std::vector<uint8_t> expected = before;
     for (const auto& [column, row] : {std::pair{4, 6}, {5, 6}, {4, 7}, {5, 7}})
         expected[static_cast<size_t>(row * kSide + column)] = 0xFF;
-    EXPECT_EQ(view.Tileset.Mode7Map, expected);
+    EXPECT_EQ(map(), expected);
 
     view.Mode7Table.ChosenOffset = 8;
     view.Mode7Table.Bytes[8] = 1;
@@ -130,10 +134,10 @@ TEST(Mode7Canvas, PaintingWritesTheChosenBlockAndReturnsItsRectangle) {
     view.Mode7Table.Bytes[10] = 3;
     view.Mode7Table.Bytes[11] = 4;
     EXPECT_EQ(PaintMode7Block(document, view, 4095), (TileBox{126, 126, 2, 2}));
-    EXPECT_EQ(view.Tileset.Mode7Map[126 * kSide + 126], 1);
-    EXPECT_EQ(view.Tileset.Mode7Map[126 * kSide + 127], 2);
-    EXPECT_EQ(view.Tileset.Mode7Map[127 * kSide + 126], 3);
-    EXPECT_EQ(view.Tileset.Mode7Map[127 * kSide + 127], 4);
+    EXPECT_EQ(map()[126 * kSide + 126], 1);
+    EXPECT_EQ(map()[126 * kSide + 127], 2);
+    EXPECT_EQ(map()[127 * kSide + 126], 3);
+    EXPECT_EQ(map()[127 * kSide + 127], 4);
 }
 
 // --- The block table
@@ -151,7 +155,7 @@ TEST(Mode7BlockTable, ReadingGraphicsResetsTheTableAndDrawsItAsReset) {
     // Tile 255's pixels are colour 9, all others colour 0.
     std::vector<uint8_t> pixels(kSide * kSide, 0);
     std::fill(pixels.begin() + 255 * 64, pixels.end(), uint8_t{9});
-    ReadMode7Graphics(view, pixels, 16);
+    ReadMode7Graphics(view, view.Tileset.Mode7Map, pixels, 16);
 
     EXPECT_TRUE(std::all_of(view.Mode7Table.Bytes.begin(), view.Mode7Table.Bytes.end(),
                             [](uint8_t b) { return b == 0xFF; }));

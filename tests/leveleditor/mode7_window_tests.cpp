@@ -63,7 +63,10 @@ class Mode7WindowTest : public SampleProgramTest {
     }
 
     TileTable& Table() { return Windows().TileTableWindow(); }
-    std::vector<uint8_t>& Map() { return State().LevelView.Tileset.Mode7Map; }
+    std::vector<uint8_t> Map() {
+        const std::span<const uint8_t> map = State().Document.Mode7Map();
+        return {map.begin(), map.end()};
+    }
     Mode7BlockTable& Blocks() { return State().LevelView.Mode7Table; }
     int T() { return State().Geometry.TileSize; }
     uint8_t MapAt(int column, int row) { return Map()[static_cast<size_t>(row * kMapSide + column)]; }
@@ -149,7 +152,7 @@ TEST_F(Mode7WindowTest, TheViewShowsTheMode7PageWithTheTableReset) {
 
     // A paint with the reset table puts tile $FF into the four tiles of the block.
     Click(Block(3, 2));
-    EXPECT_EQ(State().LevelView.CursorTileIndex, 2 * 64 + 3);
+    EXPECT_EQ(State().Document.CursorTile(), kNoCursorTile) << "a Mode 7 block is no cell of the room";
     for (const auto& [c, r] : {std::pair{6, 4}, {7, 4}, {6, 5}, {7, 5}})
         EXPECT_EQ(MapAt(c, r), 0xFF);
 

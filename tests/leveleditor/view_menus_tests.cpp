@@ -107,7 +107,7 @@ TEST_F(ViewMenus, ARefusedLayerChangeOnlySaysWhy) {
 TEST_F(ViewMenus, TileSizesScaleTheCursorBoxesAndNameTheBitmapItem) {
     ShowRoom(kSampleRoom3x2Pc);
     LevelEditor& editor = Editor();
-    editor.Target[1]->resize(32, 16); // a clip of 2 x 1 tiles
+    State().Document.SetSelection(TileBox{0, 0, 2, 1}); // a clip of 2 x 1 tiles
     Drive(Main()).Find<QAction>("mnuLevelTileSize", 2)->trigger();
     EXPECT_EQ(State().Geometry.TileSize, 32);
     EXPECT_EQ(CheckedIndex(Drive(Main()).FindAll<QAction>("mnuLevelTileSize")), 2);

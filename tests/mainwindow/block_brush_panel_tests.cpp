@@ -294,7 +294,7 @@ TEST_F(BlockBrushPanelTest, WithoutACanvasLinkThePanelWorksFromTheProgramsState)
     int redraws = 0;
     Panel().SetWholeRoomRedraw([&redraws] { ++redraws; });
     const int t = 5 * kRoomWidth + 1;
-    State().LevelView.CursorTileIndex = t;
+    State().Document.SetCursorTile(t);
     State().Geometry.RoomWidthTiles = kRoomWidth;
     SetTag(*Panel().QuickBTS[0], "12  01"); // preset 13 returning: a 2 x 2 block
     Panel().SetSavedBTS(0);

@@ -64,7 +64,7 @@ TEST_F(CursorCellPerRoomTest, AFlipKeyAfterARoomChangeLeavesTheNewRoomAsTheFileH
     // From the next tile: a pointer that does not move makes no move event.
     system_input::MovePointer(*level.RoomLevel, over + QPoint(size, 0));
     ASSERT_TRUE(system_input::MovePointer(*level.RoomLevel, over));
-    ASSERT_GE(State().LevelView.CursorTileIndex, 0);
+    ASSERT_GE(State().Document.CursorTile(), 0);
 
     ChooseRoom(1);
     const int64_t room = State().Document.Room().Room.Choice.Room;
@@ -120,7 +120,7 @@ class RoomWorkTest : public CursorCellPerRoomTest, public testing::WithParamInte
         const QPoint at = PointOf(tile);
         system_input::MovePointer(canvas, at + QPoint(State().Geometry.TileSize, 0));
         ASSERT_TRUE(system_input::MovePointer(canvas, at));
-        ASSERT_EQ(State().LevelView.CursorTileIndex, tile);
+        ASSERT_EQ(State().Document.CursorTile(), tile);
     }
     void TypeDigit(int digit) {
         Editor().RoomLevel->setFocus(Qt::OtherFocusReason);

@@ -1177,9 +1177,8 @@ class EveryEditorSavedSignTest : public EveryEditorSaveTest,
             shown = Watch(editor, [&] { QTest::mouseClick(form.cmdSaveDoors, Qt::LeftButton); });
             EXPECT_FALSE(form.isVisible());
         });
-        State().LevelView.CursorTileIndex = 1;
-        const int size = State().Geometry.TileSize;
-        editor.Target[1]->setGeometry(size, 0, size, size);
+        State().Document.SetCursorTile(1);
+        State().Document.SetSelection(TileBox{1, 0, 1, 1});
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier);
             QApplication::sendEvent(editor.RoomLevel, &event);

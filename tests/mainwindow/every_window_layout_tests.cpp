@@ -344,9 +344,8 @@ TEST_P(EveryWindowLayout, TheDoorEditor) {
     LevelData& level = State().Document.RoomInPlace().Room.Level;
     level.Layer1[1].SetType(BlockType::Door);
     level.BTS[1] = 1;
-    State().LevelView.CursorTileIndex = 1;
-    const int size = State().Geometry.TileSize;
-    Editor().Target[1]->setGeometry(size, 0, size, size);
+    State().Document.SetCursorTile(1);
+    State().Document.SetSelection(TileBox{1, 0, 1, 1});
     ExpectTidyModal(
         "door editor",
         [this] {

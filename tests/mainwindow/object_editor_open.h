@@ -60,7 +60,7 @@ inline void InObjectEditor(Vorna& main, LevelEditor& level, const AppState& stat
         // From the next tile: a pointer that does not move makes no move event.
         system_input::MovePointer(*level.RoomLevel, over + QPoint(size, 0));
         EXPECT_TRUE(system_input::MovePointer(*level.RoomLevel, over));
-        ASSERT_EQ(state.LevelView.CursorTileIndex, at);
+        ASSERT_EQ(state.Document.CursorTile(), at);
         level.RoomLevel->setFocus(Qt::OtherFocusReason);
         system_input::PressKey(level, Qt::Key_D, Qt::ControlModifier);
         main.SetDoorEditorHook({});

@@ -198,7 +198,7 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
         }
         case Edit::RoomMode7Map: {
             QWidget& canvas = *Editor().Mode7Level;
-            const std::vector<uint8_t>& map = State().LevelView.Tileset.Mode7Map;
+            const std::span<const uint8_t> map = State().Document.Mode7Map();
             const int t = State().Geometry.TileSize;
             // A block of the canvas is 2 x 2 cells of the 128 x 128 map.
             const auto cellOf = [&map](int block) {
@@ -218,11 +218,14 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
                 }
             }
             ASSERT_TRUE(from && to);
-            const std::vector<uint8_t> before = map;
+            const std::vector<uint8_t> before(map.begin(), map.end());
             ClickThroughWindow(canvas, *from, Qt::RightButton);
             ClickThroughWindow(canvas, *to);
-            ASSERT_NE(map, before) << "the paint changed no cell";
-            held_ = [this] { return State().LevelView.Tileset.Mode7Map; };
+            ASSERT_NE(std::vector<uint8_t>(map.begin(), map.end()), before) << "the paint changed no cell";
+            held_ = [this] {
+                const std::span<const uint8_t> now = State().Document.Mode7Map();
+                return std::vector<uint8_t>(now.begin(), now.end());
+            };
             break;
         }
         case Edit::RoomTile:

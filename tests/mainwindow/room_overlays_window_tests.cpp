@@ -131,11 +131,10 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
 }
 
 TEST_F(RoomOverlaysTest, CtrlCKeepsADoorIntoTheRoomFromAnEdgeTile) {
-    const int t = State().Geometry.TileSize;
     ASSERT_EQ(State().SavedDoorList.Items.size(), 1u);
     // Column 0 of the first screen: a door from the left edge.
-    Editor().Target[1]->move(0, 5 * t);
-    State().LevelView.CursorTileIndex = 5 * 48;
+    State().Document.SetSelection(TileBox{0, 5, 1, 1});
+    State().Document.SetCursorTile(5 * 48);
     Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(State().SavedDoorList.Items.size(), 2u);
@@ -144,8 +143,8 @@ TEST_F(RoomOverlaysTest, CtrlCKeepsADoorIntoTheRoomFromAnEdgeTile) {
 
     // The same door again is not kept twice; a tile inside a screen keeps none.
     Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    Editor().Target[1]->move(5 * t, 5 * t);
-    State().LevelView.CursorTileIndex = 5 * 48 + 5;
+    State().Document.SetSelection(TileBox{5, 5, 1, 1});
+    State().Document.SetCursorTile(5 * 48 + 5);
     Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(State().SavedDoorList.Items.size(), 2u);
 }

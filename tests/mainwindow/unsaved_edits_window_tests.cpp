@@ -358,22 +358,24 @@ const EditsWindow kTileset{
     [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
     ChooseTilesetBlock};
 
-const EditsWindow kFX{
-    "FX Editor",
-    3,
-    nullptr,
-    {},
-    [](UnsavedEditsTableTest&, QWidget& w) {
-        FX1Editor1& fx = As<FX1Editor1>(w);
-        TypeInto(fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
-    },
-    [](QWidget& w) { return As<FX1Editor1>(w).FXLiquidOption[0]->text(); },
-    [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
-    [](UnsavedEditsTableTest&, QWidget& w) {
-        const FX1Editor1& fx = As<FX1Editor1>(w);
-        return std::vector<ByteRange>{{fx.Document().ListRead().ListPc, fx.Document().ListRead().ListPc + fx.Document().ListRead().LoadedBytes}};
-    },
-    {}};
+const EditsWindow kFX{"FX Editor",
+                      3,
+                      nullptr,
+                      {},
+                      [](UnsavedEditsTableTest&, QWidget& w) {
+                          FX1Editor1& fx = As<FX1Editor1>(w);
+                          TypeInto(fx.FXLiquidOption[0],
+                                   fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
+                      },
+                      [](QWidget& w) { return As<FX1Editor1>(w).FXLiquidOption[0]->text(); },
+                      [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
+                      [](UnsavedEditsTableTest&, QWidget& w) {
+                          const FX1Editor1& fx = As<FX1Editor1>(w);
+                          return std::vector<ByteRange>{
+                              {fx.Document().ListRead().ListPc,
+                               fx.Document().ListRead().ListPc + fx.Document().ListRead().LoadedBytes}};
+                      },
+                      {}};
 
 const EditsWindow kMode7{
     "Mode 7 Scene Editor",
@@ -1028,7 +1030,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     QObject::connect(&Main(), &Vorna::ProgramEnding, [&ended] { ended = true; });
     const std::string shown = Shown();
     Edit(c.edit);
-    const RoomContent edited = RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map);
+    const RoomContent edited = RoomContentOf(State().Document.Room(), State().Document.Mode7Map());
     ASSERT_TRUE(RoomHoldsEdits(State()));
 
     // Cancel: the edit, the room and its state stay.
@@ -1036,7 +1038,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     EXPECT_EQ(Questions(), 1) << "Cancel";
     EXPECT_FALSE(ended);
     EXPECT_EQ(Shown(), shown) << "Cancel puts the choice back";
-    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited)
+    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().Document.Mode7Map()) == edited)
         << "Cancel keeps the edit";
     EXPECT_EQ(File(), before);
 
@@ -1056,7 +1058,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
         EXPECT_EQ(File(), before) << "the save after No wrote the edit given up";
 
         Edit(c.edit);
-        ASSERT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited);
+        ASSERT_TRUE(RoomContentOf(State().Document.Room(), State().Document.Mode7Map()) == edited);
     }
 
     // Yes (or the close's No): the edit written as Save Room writes it, or nothing.
@@ -1072,7 +1074,7 @@ TEST_P(RoomEditsTest, EachAnswerDoesWhatItSays) {
     EXPECT_FALSE(RoomHoldsEdits(State()));
     alerts_->Asked.clear();
     ShowEditedRoom();
-    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().LevelView.Tileset.Mode7Map) == edited)
+    EXPECT_TRUE(RoomContentOf(State().Document.Room(), State().Document.Mode7Map()) == edited)
         << "the room read again shows what Yes wrote";
     EXPECT_FALSE(RoomHoldsEdits(State()));
     CloseBox(Main());

@@ -44,7 +44,7 @@ class ViewOptionMarks : public SampleProgramTest {
     void BackupAndRestoreRoom(bool on) {
         bool checkUnsaved = on;
         RoomBackupTargets targets = OpenRoomBackupTargets(State(), checkUnsaved);
-        RestoredRoomShown shown(Main());
+        RestoredRoomShown shown(Main(), State().Document);
         BackupRestoreRoom(State().Backup, RoomBackupStep::Backup, targets, &shown);
         BackupRestoreRoom(State().Backup, RoomBackupStep::Restore, targets, &shown);
     }

@@ -56,10 +56,9 @@ class DoorEditorWindow : public SampleProgramTest {
             form.show();
             drive(form);
         });
-        State().LevelView.CursorTileIndex = cell;
-        const int size = State().Geometry.TileSize;
+        State().Document.SetCursorTile(cell);
         const int width = State().Geometry.RoomWidthTiles;
-        Editor().Target[1]->setGeometry(cell % width * size, cell / width * size, size, size);
+        State().Document.SetSelection(TileBox{cell % width, cell / width, 1, 1});
         Press(Qt::Key_D);
         Main().SetDoorEditorHook({});
         return opened;
@@ -70,7 +69,7 @@ class DoorEditorWindow : public SampleProgramTest {
             form.show();
             drive(form);
         });
-        State().LevelView.CursorTileIndex = cell;
+        State().Document.SetCursorTile(cell);
         Main().mnuDoorPopOptions_Click(2);
         Main().SetDoorEditorHook({});
     }
@@ -194,7 +193,7 @@ TEST_F(DoorEditorWindow, LinkCopiesTheSavedDoorAndClearEmptiesTheListForLaterOpe
         EXPECT_EQ(Checked(form), 0);
     });
     // Ctrl+C on a screen-edge tile saves a door leading here.
-    State().LevelView.CursorTileIndex = 1;
+    State().Document.SetCursorTile(1);
     Main().mnuDoorPopOptions_Click(0);
     ASSERT_EQ(State().SavedDoorList.Items.size(), 2u);
     const DoorEntry saved = State().SavedDoorList.Items[1].Door;

@@ -84,9 +84,8 @@ class TestRunWindow : public SampleProgramTest {
         PushTileUndo(open.TileUndo, open.Room.Level, open.UndoMenu);
     }
     void PressCtrlE() {
-        const int size = State().Geometry.TileSize;
-        State().LevelView.CursorTileIndex = Cell(kColumn, kRow);
-        Editor().Target[1]->setGeometry(kColumn * size, kRow * size, size, size);
+        State().Document.SetCursorTile(Cell(kColumn, kRow));
+        State().Document.SetSelection(TileBox{kColumn, kRow, 1, 1});
         QKeyEvent down(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
         QApplication::sendEvent(Editor().RoomLevel, &down);
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier);

@@ -125,9 +125,8 @@ TEST_F(OwnFilesWindow, ALinkAtAnOwnNameIsReplacedAndNeverFollowed) {
              alerts_->Buttons[kPalAlert] = AlertButton::OK;
              State().Preferences.Stored.EmulatorPath = kEmulator;
              // The cursor on a tile of the room's first row; Ctrl+E as the keyboard gives it.
-             const int size = State().Geometry.TileSize;
-             State().LevelView.CursorTileIndex = 2;
-             Editor().Target[1]->setGeometry(2 * size, 0, size, size);
+             State().Document.SetCursorTile(2);
+             State().Document.SetSelection(TileBox{2, 0, 1, 1});
              Editor().show();
              ASSERT_NE(Editor().windowHandle(), nullptr);
              Editor().activateWindow();
