@@ -171,10 +171,15 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
     // The header is Save Room Header's: Save Room neither writes it nor asks about it.
     const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
     context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
+    context.LevelUnedited = LevelAsRead();
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
+    // What it wrote is the file's now, and what it left (fields the user did not change) the room
+    // takes from the file: the header stays as it was read, the Save Room Header's to compare.
+    if (result.Status == SaveStatus::Written) {
+        TakeListsFromFile(context.Profile);
+        TakeRecordFromFile(context.Profile, kSaveRoomParts);
+    }
     TakeSavedParts(result);
-    // What it wrote is read from the file as it now stands; the header stays as it was read.
-    if (result.Status == SaveStatus::Written) RereadBytesAsRead(context.Profile, kSaveRoomParts);
     // A save declined at its first question touched nothing; any other may have sized the
     // lists, taken the panel's values into the record or read the state list anew.
     if (result.Path != SaveRoomPath::MaxPLMsDeclined) Announce(RoomChange{.Part = RoomPart::Whole});
@@ -194,7 +199,7 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
         break;
     case RoomPointersOutcome::Saved:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
-        TakeRecordFromFile(context.Profile);
+        TakeRecordFromFile(context.Profile, kPointerSaveParts);
         break;
     default:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
@@ -284,7 +289,60 @@ void RoomDocument::TakeHeaderFromFile(const RomProfile& profile) {
     TakePointerTexts(before);
 }
 
-void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
+bool RoomDocument::LevelAsRead() const {
+    if (resizePending_ || room_.MendedLevelBlock || room_.Room.Level != asRead_.Level) return false;
+    // The block is where the room read it.
+    return room_.Room.StatePointerValues.LevelDataPointer == room_.Room.StateData.LevelDataPointer &&
+           std::ranges::any_of(bytesAsRead_.Parts,
+                               [](const RomBytesAsRead::Part& part) { return part.What == kLevelDataPart; });
+}
+
+void RoomDocument::TakeListsFromFile(const RomProfile& profile) {
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    const auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
+        return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    EnemyPopulation& enemies = room_.Enemies;
+    const auto enemyCount = static_cast<int>(enemies.Entries.size());
+    if (enemies.ListOffset > 0 && enemyCount == enemies.RomEntryCount && !enemies.RomListTooLong &&
+        !enemies.ReadShort)
+        if (const auto bytes = rom->Bytes(enemies.ListOffset, int64_t{kEnemyEntrySize} * enemyCount)) {
+            for (size_t i = 0; i < enemies.Entries.size(); ++i) {
+                const size_t at = i * kEnemyEntrySize;
+                enemies.Entries[i] = EnemyPopulationEntry{SpeciesFromRom(word(*bytes, at), profile.IsPal),
+                                                          word(*bytes, at + 2),
+                                                          word(*bytes, at + 4),
+                                                          word(*bytes, at + 6),
+                                                          word(*bytes, at + 8),
+                                                          word(*bytes, at + 10),
+                                                          word(*bytes, at + 12),
+                                                          word(*bytes, at + 14)};
+            }
+            if (const auto clear = rom->Bytes(enemies.ClearRoomCountOffset, 1))
+                enemies.ClearRoomCount = (*clear)[0];
+        }
+    PLMList& plms = room_.PLMs;
+    const int size = PLMEntrySize(profile);
+    const auto plmCount = static_cast<int>(plms.Entries.size());
+    if (plms.ListOffset > 0 && plmCount == plms.RomEntryCount && !plms.RomListTooLong && !plms.ReadShort)
+        if (const auto bytes = rom->Bytes(plms.ListOffset, int64_t{size} * plmCount)) {
+            for (size_t i = 0; i < plms.Entries.size(); ++i) {
+                const size_t at = i * static_cast<size_t>(size);
+                PLMEntry& entry = plms.Entries[i];
+                const uint16_t id = word(*bytes, at);
+                entry.Id = PLMIdFromRom(id, profile.IsPal);
+                entry.RomId = id;
+                entry.X = (*bytes)[at + 2];
+                entry.Y = (*bytes)[at + 3];
+                entry.Parameter = word(*bytes, at + 4);
+                if (size == kLongPLMEntrySize) entry.Parameter2 = word(*bytes, at + 6);
+            }
+            plms.RomEntries = plms.Entries;
+        }
+}
+
+void RoomDocument::TakeRecordFromFile(const RomProfile& profile, std::span<const std::string_view> fresh) {
     const std::optional<RomReader> rom = RomReader::Open(profile);
     if (!rom) return;
     const bool compact = UsesCompactRoomHeader(profile);
@@ -300,7 +358,7 @@ void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
     const RomBytesAsRead old = bytesAsRead_;
     // The record as the file holds it; the header's door-list pointer too, the rest of the header
     // stays as it was read (it is Save Room Header's to compare).
-    RomBytesAsRead now = KeptWhereUnmoved(old, ReadOpenRoomBytes(*rom, profile, room_), kPointerSaveParts);
+    RomBytesAsRead now = KeptWhereUnmoved(old, ReadOpenRoomBytes(*rom, profile, room_), fresh);
     std::erase_if(now.Parts, IsRoomHeaderPart);
     for (const RomBytesAsRead::Part& part : old.Parts)
         if (IsRoomHeaderPart(part)) now.Parts.push_back(part);

@@ -227,11 +227,16 @@ class RoomDocument : public QObject {
     // After a save that wrote the header: the header as the file holds it is the base and the
     // working values (a size another program wrote is left in the file: the cells keep theirs).
     void TakeHeaderFromFile(const RomProfile& profile);
-    // After a pointer save that wrote the record: the record and the door-list pointer as the file
-    // holds them are the base and the room's; the state panel's and the pointer boxes' values the
-    // user did not change show them. A pointer naming data the room holds keeps the room's where
-    // the file names other data (read the room again to take it).
-    void TakeRecordFromFile(const RomProfile& profile);
+    // After a save that wrote the record: the record and the door-list pointer as the file holds
+    // them are the base and the room's (with the parts named `fresh` read anew); the state panel's and the
+    // pointer boxes' values the user did not change show them. A pointer naming data the room holds keeps the
+    // room's where the file names other data (read the room again to take it).
+    void TakeRecordFromFile(const RomProfile& profile, std::span<const std::string_view> fresh);
+    // After Save Room wrote the lists where they lay at their length: the entries as the file holds
+    // them (the fields the user did not change show another program's change).
+    void TakeListsFromFile(const RomProfile& profile);
+    // The cells are as the room read them, from the block it read them from: Save Room keeps it.
+    bool LevelAsRead() const;
     // The pointer boxes' texts that stood for `before` show the room's pointers now.
     void TakePointerTexts(const StatePointerSet& before);
     // The base read anew where the room now lies: the parts named `fresh` as the file holds them,

@@ -5,6 +5,7 @@
 #include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
+#include "room/room_field_writes.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
+                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists,
+                             const RomBytesAsRead* base) {
     const int64_t a = list.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     if (list.ReadShort && list.Entries == list.RomEntries) return {ListSaveStatus::KeptAsRead, ""};
@@ -144,7 +146,18 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);
-    tx.Write(a, bytes);
+    // A list of the length it was read with: the fields the user changed alone (a base names what
+    // was read); one that changed length is written whole.
+    const std::optional<RomReader> rom =
+        base && n == list.RomEntryCount ? RomReader::Open(profile) : std::nullopt;
+    constexpr int kShortEntryFields[] = {2, 1, 1, 2};
+    constexpr int kLongEntryFields[] = {2, 1, 1, 2, 2};
+    const std::span<const int> fields = size == kLongPLMEntrySize ? std::span<const int>(kLongEntryFields)
+                                                                  : std::span<const int>(kShortEntryFields);
+    if (rom)
+        WriteEditedFields(tx, *rom, base, a, bytes, ListFieldSizes(fields, n));
+    else
+        tx.Write(a, bytes);
     return {ListSaveStatus::Saved, ""};
 }
 

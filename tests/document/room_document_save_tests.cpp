@@ -286,8 +286,6 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
     enum class Left { WriteFailed, NotWritten };
     const auto saveCellEdit = [](RoomDocument& document, SampleRoomFile& file) {
         Saving saving(file);
-        // Save Room compares the record the room read with the file: told to write over it.
-        saving.Presenter.Answers[kRoomChangedInRomQuestion] = AlertButton::No;
         document.WriteCell(4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
@@ -361,9 +359,9 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
 
 namespace {
 
-// The cases every document's save passes, for the room document's header (Save Room Header). The
-// record byte, enemy word and PLM word wait for Save Room's field-by-field writes (not yet made). Another
-// program changes a field of the same structure the user did not edit (kept in the file and taken into the
+// The cases every document's save passes, for the room document's structures: a header byte
+// (Save Room Header), a record byte, an enemy's word and a PLM's word (Save Room). Another program
+// changes a field of the same structure the user did not edit (kept in the file and taken into the
 // document, nothing asked, a second save writes nothing), or the edited field itself (asked: Yes
 // reads again and writes nothing, No writes the edited field alone, Cancel nothing).
 enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord };
@@ -480,7 +478,8 @@ TEST_P(RoomDocumentThreeWay, ASaveWritesTheEditAloneAndKeepsTheFilesOtherChanges
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RoomDocumentThreeWay,
-    testing::Combine(testing::Values(RoomField::HeaderByte),
+    testing::Combine(testing::Values(RoomField::HeaderByte, RoomField::RecordByte, RoomField::EnemyWord,
+                                     RoomField::PLMWord),
                      testing::Values(OutsideChange::OtherField, OutsideChange::EditedFieldYes,
                                      OutsideChange::EditedFieldNo, OutsideChange::EditedFieldCancel)));
 

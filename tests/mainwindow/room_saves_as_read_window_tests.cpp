@@ -1,12 +1,22 @@
-// The main window's saves of the open room's header and state pointers against a file another
-// program changed after the room was read, through the real program on the sample: a save writes
-// only the bytes its boxes changed; where the file no longer holds what the room read there it
-// asks (Yes reads the room again, No writes over, Cancel writes nothing). Whole files compared.
+// The main window's saves of the open room (Save Room Header, Save Room Pointers, Save Room with the
+// level editor's edits) against a file another program changed after the room was read, through
+// the real program on the sample: a save writes only the fields the user changed; where the file no
+// longer holds what the room read in such a field it asks (Yes reads the room again, No writes that
+// field over it, Cancel writes nothing). Whole files compared.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,7 +24,10 @@
 #include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
 #include "mainwindow/Vorna.h"
+#include "menu_clicks.h"
+#include "painted_tile.h"
 #include "room/plm_list.h"
 #include "shown_box_input.h"
 #include "support/main_window_driver.h"
@@ -147,15 +160,16 @@ TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit)
             EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
         }
         if (answer == kAlertCancel) {
-            // The record was left as the file holds it: Save Room, told to write over the other
-            // program's change, writes the pointer the room read, never the typed one the box keeps.
+            // The record was left as the file holds it: Save Room, which writes the pointers the
+            // room holds (never the typed one the box keeps), finds the word unedited and keeps the
+            // other program's change, unasked.
             alerts_->Buttons = {{kFullPLMList, AlertButton::OK},
                                 {kRoomChangedInRomQuestion, AlertButton::No}};
             alerts_->Asked.clear();
             State().Housekeeping.SaveGraceTicks = 0;
             ASSERT_TRUE(Drive(Main()).Choose("mnuSaveRoom"));
-            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 1);
-            EXPECT_EQ(WordAt(ReadFile(romPath_), field), WordAt(file, field));
+            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
+            EXPECT_EQ(WordAt(ReadFile(romPath_), field), WordAt(changed, field));
             EXPECT_EQ(mainCodeBox.text().toStdString(), HexPad(typed, 4));
         }
     }
@@ -410,7 +424,8 @@ TEST_P(RoomSaveTableTest, SavesWriteOnlyTheUsersFields) {
     }
 }
 
-std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<RoomSaveRow, Scenario>>& info) {
+template <typename Row>
+std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<Row, Scenario>>& info) {
     static const char* const kScenarioNames[] = {
         "OtherFieldChanged", "CancelledThenNeighbour", "Yes", "No", "Cancel", "SecondProgramSavedFirst"};
     return std::string(std::get<0>(info.param).Name) + "_" +
@@ -423,6 +438,262 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
                                          Scenario::AnsweredYes, Scenario::AnsweredNo,
                                          Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
-    RoomSaveCaseName);
+    RoomSaveCaseName<RoomSaveRow>);
+
+// Save Room against another program's writes (and a second program's save, which replaces the
+// file), with the room's edits made in the level editor as the user makes them: an enemy's marker
+// dragged (the enemy list's words) and a tile painted (the level data, one compressed block). Save
+// Room writes the fields the user changed and nothing else; a field of the room another program
+// changed that the user did not is kept in the file and taken into the room; where the file changed
+// what the user changed it asks (Yes reads the room again, No writes the edited fields alone, a
+// block whole, Cancel nothing).
+constexpr int64_t kEnemyXWord = 2;      // of an enemy entry
+constexpr int64_t kEnemySpeedWord = 12; // of an enemy entry
+
+enum class RoomEdit { EnemyMarker, Tile };
+
+struct SaveRoomRow {
+    const char* Name;
+    RoomEdit Edit;
+};
+
+const SaveRoomRow kSaveRoomRows[] = {{"EnemyList", RoomEdit::EnemyMarker}, {"LevelEditor", RoomEdit::Tile}};
+
+QPoint InWindow(QWidget& widget, QPoint at) {
+    return widget.mapTo(widget.window(), at);
+}
+
+// A key to the widget that holds the focus of its window.
+void KeyThroughWindow(QWidget& focus, Qt::Key key) {
+    focus.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(focus.window()->windowHandle(), key);
+    QApplication::processEvents();
+}
+
+// A press, a move and a release through the top-level window: a drag by `by`.
+void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
+    QWindow* handle = widget.window()->windowHandle();
+    const QPoint start = InWindow(widget, from);
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + by / 2);
+    QTest::mouseMove(handle, start + by);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
+    QApplication::processEvents();
+}
+
+class SaveRoomTableTest : public ShownSampleRoomTest,
+                          public ::testing::WithParamInterface<std::tuple<SaveRoomRow, Scenario>> {
+  protected:
+    // The sample's room 78040 in its default state (enemies, PLMs), the level editor open.
+    void SetUp() override {
+        ShownSampleRoomTest::SetUp();
+        if (HasFatalFailure()) return;
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0)); // the Level Editor
+        ASSERT_TRUE(Editor().isVisible());
+        QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
+        for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
+            KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
+        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
+        if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
+        ASSERT_EQ(ReadFile(romPath_), original_) << "choosing the room wrote";
+        State().Housekeeping.IgnoreNextClick = false;
+        alerts_->Asked.clear();
+    }
+
+    const SaveRoomRow& Row() const { return std::get<0>(GetParam()); }
+    int64_t EnemyList() { return State().Document.Room().Enemies.ListOffset; }
+    int64_t Record() { return State().Document.Room().Room.StateDataOffset; }
+    int64_t Block() { return SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false); }
+    // The block's place in the sample: what a save of the block may write.
+    std::pair<int64_t, int64_t> BlockRange() {
+        int64_t end = Block();
+        for (const PlacedBlock& placed : rom_->Blocks())
+            if (placed.pc == Block()) end = placed.End();
+        EXPECT_GT(end, Block());
+        return {static_cast<int64_t>(At(Block())), static_cast<int64_t>(At(end))};
+    }
+    // The edited field: enemy 0's X and Y words, or the level block.
+    std::pair<int64_t, int64_t> FieldRange() {
+        if (Row().Edit == RoomEdit::Tile) return BlockRange();
+        const auto at = static_cast<int64_t>(At(EnemyList() + kEnemyXWord));
+        return {at, at + 4};
+    }
+    // A byte of the edited field another program changes: enemy 0's X, or in the block the
+    // operand of the first literal or fill that writes past the size word (the block still reads,
+    // as long as before).
+    int64_t ConflictByte(const std::vector<uint8_t>& file) {
+        if (Row().Edit == RoomEdit::EnemyMarker) return EnemyList() + kEnemyXWord;
+        int64_t at = Block();
+        int64_t out = 0;
+        while (file[At(at)] != 0xFF) {
+            const uint8_t first = file[At(at)];
+            const bool wide = (first & 0xE0) == 0xE0;
+            const int command = wide ? (first >> 2) & 7 : first >> 5;
+            const int64_t length = (wide ? ((first & 3) << 8 | file[At(at + 1)]) : (first & 0x1F)) + 1;
+            const int64_t operand = at + (wide ? 2 : 1);
+            if (out + length > 2 && (command == 0 || command == 1 || command == 3))
+                return operand + (command == 0 ? std::max<int64_t>(0, 2 - out) : 0);
+            constexpr int kOperandBytes[] = {0, 1, 2, 1, 2, 2, 1, 1};
+            at = operand + (command == 0 ? length : kOperandBytes[command]);
+            out += length;
+        }
+        ADD_FAILURE() << "no literal or fill in the block";
+        return at;
+    }
+
+    void Edit() {
+        State().Housekeeping.IgnoreNextClick = false;
+        const RoomContent before = RoomContentOf(State().Document.Room(), {});
+        if (Row().Edit == RoomEdit::Tile) {
+            const int width = State().Geometry.RoomWidthTiles;
+            ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Document.Room().Room.Level,
+                                           State().Geometry.TileSize, width,
+                                           8u * static_cast<size_t>(width)));
+        } else {
+            QLabel& marker = *Editor().EnemyBox[0];
+            ASSERT_TRUE(marker.isVisible());
+            const std::optional<QPoint> at = ReachablePoint(marker, marker.rect().center());
+            ASSERT_TRUE(at) << "the marker lies under another widget";
+            const int t = State().Geometry.TileSize;
+            DragThroughWindow(marker, *at, QPoint(2 * t, t));
+        }
+        ASSERT_FALSE(RoomContentOf(State().Document.Room(), {}) == before) << "the edit changed nothing";
+    }
+    // `expected` with the edited field as the room holds it (a block: as the file holds it, once
+    // the file's block is checked to read as the room's cells).
+    void PutEdit(std::vector<uint8_t>& expected) {
+        const auto [start, end] = FieldRange();
+        if (Row().Edit == RoomEdit::Tile) {
+            EXPECT_EQ(SavedLevel().Layer1, State().Document.Room().Room.Level.Layer1);
+            const std::vector<uint8_t> file = ReadFile(romPath_);
+            std::copy(file.begin() + start, file.begin() + end, expected.begin() + start);
+            return;
+        }
+        const EnemyPopulationEntry& enemy = State().Document.Room().Enemies.Entries.at(0);
+        const auto at = static_cast<size_t>(start);
+        expected[at] = static_cast<uint8_t>(enemy.X);
+        expected[at + 1] = static_cast<uint8_t>(enemy.X >> 8);
+        expected[at + 2] = static_cast<uint8_t>(enemy.Y);
+        expected[at + 3] = static_cast<uint8_t>(enemy.Y >> 8);
+    }
+    void WriteInPlace(std::vector<uint8_t>& file, int64_t pc, uint8_t value) {
+        file[At(pc)] = value;
+        ASSERT_TRUE(WriteByteInPlace(romPath_, At(pc), value));
+    }
+    std::vector<int> SaveRoomAnswering(AlertButton answer) {
+        alerts_->Buttons = {{kRoomChangedInRomQuestion, answer}};
+        alerts_->Asked.clear();
+        State().Housekeeping.SaveGraceTicks = 0;
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
+        return alerts_->Asked;
+    }
+    bool FileIs(const std::vector<uint8_t>& expected) {
+        return SameBytesOutside(ReadFile(romPath_), expected, {});
+    }
+    uint16_t SpeedShown() { return State().Document.Room().Enemies.Entries.at(0).Speed; }
+};
+
+TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
+    const Scenario scenario = std::get<1>(GetParam());
+    const std::vector<int> none;
+    const std::vector<int> asked{kRoomChangedInRomQuestion};
+    std::vector<uint8_t> expected = original_;
+    const int64_t speed = EnemyList() + kEnemySpeedWord;
+    const auto otherSpeed = static_cast<uint8_t>(expected[At(speed)] ^ 0x33);
+
+    switch (scenario) {
+    case Scenario::OtherFieldChanged: {
+        // Another program changes enemy 0's speed and the state's setup code.
+        WriteInPlace(expected, speed, otherSpeed);
+        WriteInPlace(expected, Record() + kSetupCodeWord,
+                     static_cast<uint8_t>(expected[At(Record() + kSetupCodeWord)] ^ 0x01));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed) << "the room does not show the file's speed";
+        for (int edit = 0; edit < 2; ++edit) {
+            Edit();
+            EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+            PutEdit(expected);
+            EXPECT_TRUE(FileIs(expected)) << "save " << edit + 1;
+        }
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        break;
+    }
+    case Scenario::CancelledThenNeighbour: {
+        Edit();
+        const int64_t conflict = ConflictByte(expected);
+        WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::Cancel), asked);
+        EXPECT_TRUE(FileIs(expected));
+        alerts_->Asked.clear();
+        SavePointers();
+        EXPECT_EQ(alerts_->Asked, none);
+        EXPECT_TRUE(FileIs(expected)) << "Save Room Pointers wrote";
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::Cancel), asked) << "not asked again";
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), asked);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
+        break;
+    }
+    case Scenario::AnsweredYes:
+    case Scenario::AnsweredNo:
+    case Scenario::AnsweredCancel: {
+        const AlertButton answer = scenario == Scenario::AnsweredYes  ? AlertButton::Yes
+                                   : scenario == Scenario::AnsweredNo ? AlertButton::No
+                                                                      : AlertButton::Cancel;
+        Edit();
+        const int64_t conflict = ConflictByte(expected);
+        WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));
+        WriteInPlace(expected, speed, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(answer), asked);
+        if (Row().Edit == RoomEdit::Tile) {
+            EXPECT_NE(alerts_->Texts.back().find("one compressed block"), std::string::npos)
+                << alerts_->Texts.back();
+        }
+        if (answer == AlertButton::No) PutEdit(expected); // the edited fields alone, a block whole
+        EXPECT_TRUE(FileIs(expected));
+        if (answer == AlertButton::Cancel) {
+            EXPECT_TRUE(State().Document.Modified());
+            break;
+        }
+        // Read again, or written: the room holds the file; a save asks and writes nothing.
+        EXPECT_FALSE(State().Document.Modified());
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected));
+        break;
+    }
+    case Scenario::SecondProgramSavedFirst: {
+        // The second program's save replaces the file, as this program's own saves do.
+        expected[At(speed)] = otherSpeed;
+        const fs::path beside = romPath_.string() + ".second";
+        WriteFileBytes(beside, expected);
+        fs::rename(beside, romPath_);
+        Edit();
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveRoomRows, SaveRoomTableTest,
+    ::testing::Combine(::testing::ValuesIn(kSaveRoomRows),
+                       ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
+                                         Scenario::AnsweredYes, Scenario::AnsweredNo,
+                                         Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
+    RoomSaveCaseName<SaveRoomRow>);
 
 } // namespace
