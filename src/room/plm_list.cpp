@@ -9,6 +9,11 @@
 
 namespace {
 
+// A list saved at the length it was read with (and not cut) ends with the word it was read with.
+bool KeepsEndWord(const PLMList& list) {
+    return !list.RomListTooLong && static_cast<int>(list.Entries.size()) == list.RomEntryCount;
+}
+
 // Highest in-memory id that can be raised for PAL without reaching the stop mark or wrapping.
 constexpr uint16_t kPalPLMRaiseLimit = kPLMListStop - kPalPLMShift - 1;
 
@@ -131,9 +136,8 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
         AppendWord(bytes, e.Parameter);
         if (size == kLongPLMEntrySize) AppendWord(bytes, e.Parameter2);
     }
-    // An unedited list keeps the end word it was read with.
-    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
-    AppendWord(bytes, unedited ? list.RomEndWord : kPLMListEnd);
+    // A list that keeps its length keeps the end word it was read with.
+    AppendWord(bytes, KeepsEndWord(list) ? list.RomEndWord : kPLMListEnd);
     // Overwrite the rest of a longer old list, exactly up to its end mark.
     const int64_t owned = ListExtent(list.RomEntryCount, size);
     const int64_t extent = std::max(ListExtent(n, size), owned);
@@ -162,12 +166,12 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
 }
 
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
-    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
+    const bool kept = KeepsEndWord(list);
     for (auto& e : list.Entries)
         e.RomId = PLMEntryRomId(e, profile.IsPal);
     list.RomEntryCount = static_cast<int>(list.Entries.size());
     list.RomListTooLong = false;
     list.ReadShort = false;
     list.RomEntries = list.Entries;
-    if (!unedited) list.RomEndWord = kPLMListEnd;
+    if (!kept) list.RomEndWord = kPLMListEnd;
 }
