@@ -136,6 +136,7 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     pressedTile_.reset();
     selection_ = {};
     mode7Aside_.clear();
+    ForgetWantedLengths(true);
     if (static_cast<size_t>(cursorTile_) >= state.Level.TileCount()) cursorTile_ = 0;
 }
 
@@ -158,9 +159,9 @@ bool RoomDocument::SetLoadedKey(const std::string& key) {
 SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool scrollPLMEditMode) const {
     SaveRoomRequest request;
     request.Panel = StatePanelValuesOf(room_, stateValues_, pick_, view);
-    // The lists are as long as the document holds them: Save Room adds or drops nothing.
-    request.PLMCount = static_cast<int>(room_.PLMs.Entries.size());
-    request.EnemyCount = static_cast<int>(room_.Enemies.Entries.size());
+    // The lists as long as the user wants them (the lengths they have, unless the bars moved).
+    request.PLMCount = WantedLength(RoomPart::PLMs);
+    request.EnemyCount = WantedLength(RoomPart::Enemies);
     request.ScrollPLMEditMode = scrollPLMEditMode;
     return request;
 }
@@ -180,6 +181,7 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
         TakeRecordFromFile(context.Profile, kSaveRoomParts);
     }
     TakeSavedParts(result);
+    ForgetWantedLengths(false);
     // A save declined at its first question touched nothing; any other may have sized the
     // lists, taken the panel's values into the record or read the state list anew.
     if (result.Path != SaveRoomPath::MaxPLMsDeclined) Announce(RoomChange{.Part = RoomPart::Whole});
@@ -205,6 +207,7 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
         break;
     }
+    if (result.ObjectsReloaded) ForgetWantedLengths(true);
     Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
@@ -630,6 +633,30 @@ bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
 bool RoomDocument::SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value) {
     const auto entry = ChangedEntry(room_.PLMs.Entries, index, [&](auto& e) { e.*field = value; });
     return entry && SetPLM(index, *entry);
+}
+
+// --- The lists' wanted lengths
+
+int RoomDocument::WantedLength(RoomPart list) const {
+    if (list == RoomPart::PLMs) return wantedPLMs_.value_or(static_cast<int>(room_.PLMs.Entries.size()));
+    return wantedEnemies_.value_or(static_cast<int>(room_.Enemies.Entries.size()));
+}
+
+bool RoomDocument::SetWantedLength(RoomPart list, int length) {
+    if (list != RoomPart::PLMs && list != RoomPart::Enemies) return false;
+    const bool plms = list == RoomPart::PLMs;
+    length = std::clamp(length, 0, plms ? kMaxPLMs : kMaxEnemies);
+    if (length == WantedLength(list)) return false;
+    const auto held = plms ? room_.PLMs.Entries.size() : room_.Enemies.Entries.size();
+    (plms ? wantedPLMs_ : wantedEnemies_) =
+        static_cast<size_t>(length) == held ? std::nullopt : std::optional<int>(length);
+    AnnounceEntries(list, 0, 0);
+    return true;
+}
+
+void RoomDocument::ForgetWantedLengths(bool all) {
+    if (all || wantedPLMs_ == static_cast<int>(room_.PLMs.Entries.size())) wantedPLMs_.reset();
+    if (all || wantedEnemies_ == static_cast<int>(room_.Enemies.Entries.size())) wantedEnemies_.reset();
 }
 
 // --- The scrolls

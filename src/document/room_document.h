@@ -159,6 +159,13 @@ class RoomDocument : public QObject {
     bool SetPLM(int index, const PLMEntry& entry);
     bool SetPLMField(int index, uint16_t PLMEntry::*field, uint16_t value);
 
+    // --- The lists' wanted lengths, which the count bars show and set (`list`: RoomPart::Enemies
+    // or RoomPart::PLMs): Save Room brings the lists to them. Until the user sets one it is the
+    // list's length; a load, a pointer save that read other lists and a save that brought the list
+    // to it forget what was set. A change is announced as the list's, with no entries.
+    int WantedLength(RoomPart list) const;
+    bool SetWantedLength(RoomPart list, int length);
+
     // --- The scrolls: a screen's value, and its change in the scroll PLM being edited.
     bool SetScrollValue(int screen, uint8_t value);
     bool SetScrollPLMChange(int screen, uint8_t change);
@@ -262,4 +269,9 @@ class RoomDocument : public QObject {
     TileBox selection_;
     std::vector<SetAsideMode7Map> mode7Aside_;
     StatePointerTexts pointerTexts_;
+    // The lengths the user set for the enemy population and the PLM list (WantedLength).
+    std::optional<int> wantedEnemies_;
+    std::optional<int> wantedPLMs_;
+    // Forgets a wanted length the list has now (forget: every one).
+    void ForgetWantedLengths(bool all);
 };

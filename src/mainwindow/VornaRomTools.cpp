@@ -271,17 +271,12 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
     } else if (result.SizeChanged) {
         SetRoomViewSize(state_.Geometry.TileSize, header.Width, header.Height);
     }
-    const auto showCount = [this](int bar, int count) {
-        QScrollBar& scroll = *PLMEnemyScroll[static_cast<size_t>(bar)];
-        {
-            const QSignalBlocker quiet(scroll);
-            scroll.setValue(count);
-        }
-        SetTag(scroll, QString::number(count));
-        PLMEnemyScroll_Change(bar);
-    };
-    if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Document.Room().PLMs.Entries.size()));
-    if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Document.Room().Enemies.Entries.size()));
+    // An imported list is wanted as long as it came.
+    const OpenRoom& imported = state_.Document.Room();
+    if (result.PLMsTaken)
+        state_.Document.SetWantedLength(RoomPart::PLMs, static_cast<int>(imported.PLMs.Entries.size()));
+    if (result.EnemiesTaken)
+        state_.Document.SetWantedLength(RoomPart::Enemies, static_cast<int>(imported.Enemies.Entries.size()));
     RedrawLevelView();
     if (result.SizeChanged) state_.Document.SetLevelDataResizePending(true);
 }

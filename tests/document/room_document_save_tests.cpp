@@ -357,6 +357,53 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
     }
 }
 
+// The lists' wanted lengths are the document's: set (as the count bars set them), announced as the
+// list's with no entries, taken by Save Room's request, and forgotten once a save brought the list
+// to them or a load read the room again; a length outside the bar's range is held at its end.
+TEST_F(RoomDocumentSave, TheWantedListLengthsAreTheDocumentsAndSaveRoomBringsTheListsToThem) {
+    Saving saving(file_);
+    struct Case {
+        RoomPart List;
+        int Wanted;
+        int Held; // what the document holds after the set
+    };
+    const Case cases[] = {{RoomPart::Enemies, 2, 2},
+                          {RoomPart::PLMs, 7, 7},
+                          {RoomPart::Enemies, 99, kMaxEnemies},
+                          {RoomPart::PLMs, -3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Wanted));
+        LoadInto(document_);
+        const auto length = [&] {
+            return static_cast<int>(c.List == RoomPart::PLMs ? document_.Room().PLMs.Entries.size()
+                                                             : document_.Room().Enemies.Entries.size());
+        };
+        const int loaded = length();
+        EXPECT_EQ(document_.WantedLength(c.List), loaded);
+        QSignalSpy changes(&document_, &RoomDocument::Changed);
+        EXPECT_TRUE(document_.SetWantedLength(c.List, c.Wanted));
+        ASSERT_EQ(changes.count(), 1);
+        EXPECT_EQ(changes.at(0).at(0).value<RoomChange>(),
+                  (RoomChange{.Part = c.List, .FirstEntry = 0, .EndEntry = 0}));
+        EXPECT_FALSE(document_.SetWantedLength(c.List, c.Held)) << "the same length again";
+        EXPECT_EQ(document_.WantedLength(c.List), c.Held);
+        EXPECT_EQ(length(), loaded) << "nothing changes until Save Room";
+        const SaveRoomRequest request = document_.SaveRequest({});
+        EXPECT_EQ(c.List == RoomPart::PLMs ? request.PLMCount : request.EnemyCount, c.Held);
+
+        saving.Presenter.Answers[kListGrowthQuestion] = AlertButton::Yes;
+        saving.Presenter.Answers[kMaxPLMsAlert] = AlertButton::OK;
+        SaveRoomContext context = saving.RoomContext();
+        (void)document_.Save(request, context);
+        EXPECT_EQ(length(), c.Held);
+        EXPECT_EQ(document_.WantedLength(c.List), c.Held);
+        LoadInto(document_);
+        EXPECT_EQ(document_.WantedLength(c.List), length()) << "a load forgets the wanted length";
+        // The file made anew for the next case.
+        WriteFileBytes(file_.Path, file_.Built);
+    }
+}
+
 namespace {
 
 // The cases every document's save passes, for the room document's structures: a header byte
@@ -399,9 +446,13 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
         case RoomField::EnemyWord:
             ASSERT_TRUE(document_.SetEnemyField(1, &EnemyPopulationEntry::Speed, value));
             return;
-        case RoomField::PLMWord:
-            ASSERT_TRUE(document_.SetPLMField(1, &PLMEntry::Parameter, value));
+        case RoomField::PLMWord: {
+            // The word's low byte: the high byte stays as read.
+            const uint16_t read = document_.Room().PLMs.Entries.at(1).Parameter;
+            ASSERT_TRUE(document_.SetPLMField(1, &PLMEntry::Parameter,
+                                              static_cast<uint16_t>((read & 0xFF00) | value)));
             return;
+        }
         }
     }
     // The other field as the document shows it (its low byte).
