@@ -173,7 +173,11 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
     const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
     context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
     context.LevelUnedited = LevelAsRead();
+    const RoomStateRecord recordBefore = room_.Room.StateData;
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
+    // A save that reached no file leaves the record as the file holds it: the panel keeps the
+    // user's values, and no other save takes them for the record's.
+    if (result.Path != SaveRoomPath::Room || !result.Commit.ok) room_.Room.StateData = recordBefore;
     // What it wrote is the file's now, and what it left (fields the user did not change) the room
     // takes from the file: the header stays as it was read, the Save Room Header's to compare.
     if (result.Status == SaveStatus::Written) {
@@ -260,6 +264,11 @@ constexpr RecordPointerField kDataPointerFields[] = {
     {StatePointer::Background, 22, 24},
 };
 constexpr int64_t kDoorPointerByte = 9; // of a full header; 4 of a compact one
+// The record's fields that the state panel shows: the tileset, the music track (the control
+// follows it) and the layer-2 scroll word.
+constexpr int64_t kRecordTilesetByte = 3;
+constexpr int64_t kRecordMusicTrackByte = 4;
+constexpr int64_t kRecordLayer2Word = 12;
 
 } // namespace
 
@@ -379,11 +388,24 @@ void RoomDocument::TakeRecordFromFile(const RomProfile& profile, std::span<const
         now = WithBytesNow(*rom, std::move(now), {{door, door + 2}});
     else
         pointers.DoorListPointer = held.DoorListPointer;
+    const RoomStateValues valuesBefore = RoomStateValuesOf(room_);
+    const uint8_t tilesetBefore = room_.Room.StateData.Tileset;
+    // A panel value the user changed that the save did not write keeps the base it was read with:
+    // the next Save Room writes it, and asks where the file changed it since.
+    const RoomStateValues& typed = stateValues_;
+    const auto keepField = [&](bool edited, int64_t start, int64_t end) {
+        if (edited) keptAsRead.emplace_back(recordPc + start, recordPc + end);
+    };
+    keepField(pick_.Tileset != tilesetBefore, kRecordTilesetByte, kRecordTilesetByte + 1);
+    keepField(typed.MusicTrack != valuesBefore.MusicTrack, kRecordMusicTrackByte, kRecordMusicTrackByte + 1);
+    keepField(typed.MusicControl != valuesBefore.MusicControl, kRecordMusicTrackByte + 1,
+              kRecordMusicTrackByte + 2);
+    keepField(typed.Layer2XRate != valuesBefore.Layer2XRate ||
+                  typed.Layer2YRate != valuesBefore.Layer2YRate || typed.BgData != valuesBefore.BgData,
+              kRecordLayer2Word, kRecordLayer2Word + 2);
     bytesAsRead_ = WithBytesOf(old, std::move(now), keptAsRead);
 
-    const RoomStateValues valuesBefore = RoomStateValuesOf(room_);
     const StatePointerSet pointersBefore = held;
-    const uint8_t tilesetBefore = room_.Room.StateData.Tileset;
     RoomHeaderRecord header = room_.Room.RoomHeader;
     ApplyStatePointerSet(pointers, file, header);
     room_.Room.StateData = file;

@@ -25,7 +25,9 @@
 #include "core/hex_address.h"
 #include "document/AppState.h"
 #include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
 #include "menu_clicks.h"
 #include "painted_tile.h"
 #include "room/plm_list.h"
@@ -441,23 +443,30 @@ INSTANTIATE_TEST_SUITE_P(
     RoomSaveCaseName<RoomSaveRow>);
 
 // Save Room against another program's writes (and a second program's save, which replaces the
-// file), with the room's edits made in the level editor as the user makes them: an enemy's marker
-// dragged (the enemy list's words) and a tile painted (the level data, one compressed block). Save
-// Room writes the fields the user changed and nothing else; a field of the room another program
-// changed that the user did not is kept in the file and taken into the room; where the file changed
-// what the user changed it asks (Yes reads the room again, No writes the edited fields alone, a
-// block whole, Cancel nothing).
+// file), with the room's edits made as the user makes them: the music track chosen in the state
+// panel (a field of the state record), an enemy's and a PLM's marker dragged in the level editor
+// (the lists' words and bytes), a tile painted with a tile of the room or with a block picked from
+// the tile table (the level data, one compressed block). Save Room writes the fields the user
+// changed and nothing else; a field of the room another program changed that the user did not is
+// kept in the file and taken into the room; where the file changed what the user changed it asks
+// (Yes reads the room again, No writes the edited fields alone, a block whole, Cancel nothing).
 constexpr int64_t kEnemyXWord = 2;      // of an enemy entry
 constexpr int64_t kEnemySpeedWord = 12; // of an enemy entry
+constexpr int64_t kPLMXByte = 2;        // of a PLM entry
+constexpr int64_t kMusicTrackByte = 4;  // of the state record
 
-enum class RoomEdit { EnemyMarker, Tile };
+enum class RoomEdit { MusicTrack, EnemyMarker, PLMMarker, Tile, TileTableBlock };
 
 struct SaveRoomRow {
     const char* Name;
     RoomEdit Edit;
 };
 
-const SaveRoomRow kSaveRoomRows[] = {{"EnemyList", RoomEdit::EnemyMarker}, {"LevelEditor", RoomEdit::Tile}};
+const SaveRoomRow kSaveRoomRows[] = {{"StateRecord", RoomEdit::MusicTrack},
+                                     {"EnemyList", RoomEdit::EnemyMarker},
+                                     {"PLMList", RoomEdit::PLMMarker},
+                                     {"LevelEditor", RoomEdit::Tile},
+                                     {"TileTable", RoomEdit::TileTableBlock}};
 
 QPoint InWindow(QWidget& widget, QPoint at) {
     return widget.mapTo(widget.window(), at);
@@ -499,13 +508,16 @@ class SaveRoomTableTest : public ShownSampleRoomTest,
         if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
+        ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
         ASSERT_EQ(ReadFile(romPath_), original_) << "choosing the room wrote";
         State().Housekeeping.IgnoreNextClick = false;
         alerts_->Asked.clear();
     }
 
     const SaveRoomRow& Row() const { return std::get<0>(GetParam()); }
+    bool EditsBlock() const { return Row().Edit == RoomEdit::Tile || Row().Edit == RoomEdit::TileTableBlock; }
     int64_t EnemyList() { return State().Document.Room().Enemies.ListOffset; }
+    int64_t PLMList() { return State().Document.Room().PLMs.ListOffset; }
     int64_t Record() { return State().Document.Room().Room.StateDataOffset; }
     int64_t Block() { return SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false); }
     // The block's place in the sample: what a save of the block may write.
@@ -516,17 +528,28 @@ class SaveRoomTableTest : public ShownSampleRoomTest,
         EXPECT_GT(end, Block());
         return {static_cast<int64_t>(At(Block())), static_cast<int64_t>(At(end))};
     }
-    // The edited field: enemy 0's X and Y words, or the level block.
+    // The edited field: the record's music track, enemy 0's X and Y words, PLM 0's X and Y bytes,
+    // or the level block.
     std::pair<int64_t, int64_t> FieldRange() {
-        if (Row().Edit == RoomEdit::Tile) return BlockRange();
+        if (EditsBlock()) return BlockRange();
+        if (Row().Edit == RoomEdit::MusicTrack) {
+            const auto at = static_cast<int64_t>(At(Record() + kMusicTrackByte));
+            return {at, at + 1};
+        }
+        if (Row().Edit == RoomEdit::PLMMarker) {
+            const auto at = static_cast<int64_t>(At(PLMList() + kPLMXByte));
+            return {at, at + 2};
+        }
         const auto at = static_cast<int64_t>(At(EnemyList() + kEnemyXWord));
         return {at, at + 4};
     }
-    // A byte of the edited field another program changes: enemy 0's X, or in the block the
-    // operand of the first literal or fill that writes past the size word (the block still reads,
-    // as long as before).
+    // A byte of the edited field another program changes: the music track, enemy 0's X, PLM 0's
+    // X, or in the block the operand of the first literal or fill that writes past the size word
+    // (the block still reads, as long as before).
     int64_t ConflictByte(const std::vector<uint8_t>& file) {
+        if (Row().Edit == RoomEdit::MusicTrack) return Record() + kMusicTrackByte;
         if (Row().Edit == RoomEdit::EnemyMarker) return EnemyList() + kEnemyXWord;
+        if (Row().Edit == RoomEdit::PLMMarker) return PLMList() + kPLMXByte;
         int64_t at = Block();
         int64_t out = 0;
         while (file[At(at)] != 0xFF) {
@@ -548,26 +571,91 @@ class SaveRoomTableTest : public ShownSampleRoomTest,
     void Edit() {
         State().Housekeeping.IgnoreNextClick = false;
         const RoomContent before = RoomContentOf(State().Document.Room(), {});
-        if (Row().Edit == RoomEdit::Tile) {
+        switch (Row().Edit) {
+        case RoomEdit::MusicTrack: {
+            // The next item of the state panel's music list, chosen with the arrow key.
+            QComboBox& music = *Drive(Main()).Find<QComboBox>("MusicTrack1");
+            Reveal(music);
+            const uint8_t was = State().Document.StateValues().MusicTrack;
+            KeyThroughWindow(music, music.currentIndex() + 1 < music.count() ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(State().Document.StateValues().MusicTrack, was) << "the music track did not change";
+            return;
+        }
+        case RoomEdit::Tile: {
             const int width = State().Geometry.RoomWidthTiles;
             ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Document.Room().Room.Level,
                                            State().Geometry.TileSize, width,
                                            8u * static_cast<size_t>(width)));
-        } else {
-            QLabel& marker = *Editor().EnemyBox[0];
+            break;
+        }
+        case RoomEdit::TileTableBlock:
+            PaintTileTableBlock();
+            break;
+        case RoomEdit::EnemyMarker:
+        case RoomEdit::PLMMarker: {
+            QLabel& marker =
+                Row().Edit == RoomEdit::EnemyMarker ? *Editor().EnemyBox[0] : *Editor().PLMBox[0];
             ASSERT_TRUE(marker.isVisible());
             const std::optional<QPoint> at = ReachablePoint(marker, marker.rect().center());
             ASSERT_TRUE(at) << "the marker lies under another widget";
             const int t = State().Geometry.TileSize;
             DragThroughWindow(marker, *at, QPoint(2 * t, t));
+            break;
+        }
         }
         ASSERT_FALSE(RoomContentOf(State().Document.Room(), {}) == before) << "the edit changed nothing";
+    }
+    // A block picked with a click on the tile table's sheet (the next one each time) and painted
+    // with the left button onto the first reachable cell of the room that holds another tile.
+    void PaintTileTableBlock() {
+        TileTable& table = Windows().TileTableWindow();
+        if (!table.isVisible())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", 1)); // the Tile Table
+        ASSERT_TRUE(table.isVisible());
+        table.Hooks.SetBlockTypePicker = [](int, const std::string&) {};
+        const int z = State().Geometry.TableTileSize == 32 ? 32 : 16;
+        const QPoint block((8 + picks_) * z + 3, 9 * z + 3);
+        ++picks_;
+        ASSERT_TRUE(system_input::MovePointer(*table.MenuPicture1, block));
+        ASSERT_TRUE(system_input::Click(*table.MenuPicture1, block));
+        const uint16_t brush = State().Clipboard.Active.ClipTiles.at(0).Word;
+        const LevelData& level = State().Document.Room().Room.Level;
+        const int t = State().Geometry.TileSize;
+        const int width = State().Geometry.RoomWidthTiles;
+        for (size_t cell = 0; cell < level.Layer1.size() && cell < 8u * static_cast<size_t>(width); ++cell) {
+            if (level.Layer1[cell].Word == brush) continue;
+            const std::optional<QPoint> at =
+                ReachablePoint(*Editor().RoomLevel, QPoint(static_cast<int>(cell) % width * t + t / 2,
+                                                           static_cast<int>(cell) / width * t + t / 2));
+            if (!at) continue;
+            ASSERT_TRUE(system_input::Click(*Editor().RoomLevel, *at));
+            return;
+        }
+        ADD_FAILURE() << "no reachable cell to paint";
+    }
+    int picks_ = 0;
+    // The user's edit is still the room's and not the file's (after a cancelled question).
+    bool EditHeld() {
+        if (Row().Edit != RoomEdit::MusicTrack) return State().Document.Modified();
+        return State().Document.StateValues().MusicTrack !=
+               ReadFile(romPath_)[At(Record() + kMusicTrackByte)];
     }
     // `expected` with the edited field as the room holds it (a block: as the file holds it, once
     // the file's block is checked to read as the room's cells).
     void PutEdit(std::vector<uint8_t>& expected) {
         const auto [start, end] = FieldRange();
-        if (Row().Edit == RoomEdit::Tile) {
+        if (Row().Edit == RoomEdit::MusicTrack) {
+            expected[static_cast<size_t>(start)] = State().Document.StateValues().MusicTrack;
+            return;
+        }
+        if (Row().Edit == RoomEdit::PLMMarker) {
+            const PLMEntry& plm = State().Document.Room().PLMs.Entries.at(0);
+            expected[static_cast<size_t>(start)] = plm.X;
+            expected[static_cast<size_t>(start) + 1] = plm.Y;
+            return;
+        }
+        if (EditsBlock()) {
             EXPECT_EQ(SavedLevel().Layer1, State().Document.Room().Room.Level.Layer1);
             const std::vector<uint8_t> file = ReadFile(romPath_);
             std::copy(file.begin() + start, file.begin() + end, expected.begin() + start);
@@ -635,6 +723,10 @@ TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
         SavePointers();
         EXPECT_EQ(alerts_->Asked, none);
         EXPECT_TRUE(FileIs(expected)) << "Save Room Pointers wrote";
+        Reveal(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")));
+        EXPECT_EQ(alerts_->Asked, none);
+        EXPECT_TRUE(FileIs(expected)) << "Save Room Header wrote";
         EXPECT_EQ(SaveRoomAnswering(AlertButton::Cancel), asked) << "not asked again";
         EXPECT_TRUE(FileIs(expected));
         EXPECT_EQ(SaveRoomAnswering(AlertButton::No), asked);
@@ -653,25 +745,30 @@ TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
         WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));
         WriteInPlace(expected, speed, otherSpeed);
         EXPECT_EQ(SaveRoomAnswering(answer), asked);
-        if (Row().Edit == RoomEdit::Tile) {
+        if (EditsBlock()) {
             EXPECT_NE(alerts_->Texts.back().find("one compressed block"), std::string::npos)
                 << alerts_->Texts.back();
         }
         if (answer == AlertButton::No) PutEdit(expected); // the edited fields alone, a block whole
         EXPECT_TRUE(FileIs(expected));
         if (answer == AlertButton::Cancel) {
-            EXPECT_TRUE(State().Document.Modified());
+            EXPECT_TRUE(EditHeld());
             break;
         }
         // Read again, or written: the room holds the file; a save asks and writes nothing.
-        EXPECT_FALSE(State().Document.Modified());
+        EXPECT_FALSE(EditHeld());
         EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed);
         EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
         EXPECT_TRUE(FileIs(expected));
         break;
     }
     case Scenario::SecondProgramSavedFirst: {
-        // The second program's save replaces the file, as this program's own saves do.
+        // A first save; then the second program's save replaces the file, as this program's own
+        // saves do, before the next edit is saved.
+        Edit();
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
         expected[At(speed)] = otherSpeed;
         const fs::path beside = romPath_.string() + ".second";
         WriteFileBytes(beside, expected);
