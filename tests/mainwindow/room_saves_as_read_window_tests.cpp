@@ -254,6 +254,13 @@ enum class Scenario {
     SecondProgramSavedFirst, // a second program's save replaced the file before the user's
 };
 
+// The answer an answered scenario gives the question.
+AlertButton AnswerOf(Scenario scenario) {
+    return scenario == Scenario::AnsweredYes  ? AlertButton::Yes
+           : scenario == Scenario::AnsweredNo ? AlertButton::No
+                                              : AlertButton::Cancel;
+}
+
 struct RoomSaveRow {
     const char* Name;
     const char* Box; // the edited field's box and the other field's
@@ -390,9 +397,7 @@ TEST_P(RoomSaveTableTest, SavesWriteOnlyTheUsersFields) {
     case Scenario::AnsweredYes:
     case Scenario::AnsweredNo:
     case Scenario::AnsweredCancel: {
-        const AlertButton answer = scenario == Scenario::AnsweredYes  ? AlertButton::Yes
-                                   : scenario == Scenario::AnsweredNo ? AlertButton::No
-                                                                      : AlertButton::Cancel;
+        const AlertButton answer = AnswerOf(scenario);
         Type(typed);
         WriteInPlace(expected, Row().Field, conflicting);
         WriteInPlace(expected, Row().Other, others);
@@ -468,26 +473,10 @@ const SaveRoomRow kSaveRoomRows[] = {{"StateRecord", RoomEdit::MusicTrack},
                                      {"LevelEditor", RoomEdit::Tile},
                                      {"TileTable", RoomEdit::TileTableBlock}};
 
-QPoint InWindow(QWidget& widget, QPoint at) {
-    return widget.mapTo(widget.window(), at);
-}
-
 // A key to the widget that holds the focus of its window.
 void KeyThroughWindow(QWidget& focus, Qt::Key key) {
     focus.setFocus(Qt::OtherFocusReason);
     QTest::keyClick(focus.window()->windowHandle(), key);
-    QApplication::processEvents();
-}
-
-// A press, a move and a release through the top-level window: a drag by `by`.
-void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
-    QWindow* handle = widget.window()->windowHandle();
-    const QPoint start = InWindow(widget, from);
-    QTest::mouseMove(handle, start);
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    QTest::mouseMove(handle, start + by / 2);
-    QTest::mouseMove(handle, start + by);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
     QApplication::processEvents();
 }
 
@@ -737,9 +726,7 @@ TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
     case Scenario::AnsweredYes:
     case Scenario::AnsweredNo:
     case Scenario::AnsweredCancel: {
-        const AlertButton answer = scenario == Scenario::AnsweredYes  ? AlertButton::Yes
-                                   : scenario == Scenario::AnsweredNo ? AlertButton::No
-                                                                      : AlertButton::Cancel;
+        const AlertButton answer = AnswerOf(scenario);
         Edit();
         const int64_t conflict = ConflictByte(expected);
         WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));

@@ -358,22 +358,24 @@ const EditsWindow kTileset{
     [](QWidget& w) { return As<TilesetEditor>(w).GraphicSetCombo1; },
     ChooseTilesetBlock};
 
-const EditsWindow kFX{
-    "FX Editor",
-    3,
-    nullptr,
-    {},
-    [](UnsavedEditsTableTest&, QWidget& w) {
-        FX1Editor1& fx = As<FX1Editor1>(w);
-        TypeInto(fx.FXLiquidOption[0], fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
-    },
-    [](QWidget& w) { return As<FX1Editor1>(w).FXLiquidOption[0]->text(); },
-    [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
-    [](UnsavedEditsTableTest&, QWidget& w) {
-        const FX1Editor1& fx = As<FX1Editor1>(w);
-        return std::vector<ByteRange>{{fx.Document().ListRead().ListPc, fx.Document().ListRead().ListPc + fx.Document().ListRead().LoadedBytes}};
-    },
-    {}};
+const EditsWindow kFX{"FX Editor",
+                      3,
+                      nullptr,
+                      {},
+                      [](UnsavedEditsTableTest&, QWidget& w) {
+                          FX1Editor1& fx = As<FX1Editor1>(w);
+                          TypeInto(fx.FXLiquidOption[0],
+                                   fx.FXLiquidOption[0]->text() == "0050" ? "0060" : "0050");
+                      },
+                      [](QWidget& w) { return As<FX1Editor1>(w).FXLiquidOption[0]->text(); },
+                      [](QWidget& w) { Press(As<FX1Editor1>(w).SaveLoadFXData[0]); },
+                      [](UnsavedEditsTableTest&, QWidget& w) {
+                          const FX1Editor1& fx = As<FX1Editor1>(w);
+                          return std::vector<ByteRange>{
+                              {fx.Document().ListRead().ListPc,
+                               fx.Document().ListRead().ListPc + fx.Document().ListRead().LoadedBytes}};
+                      },
+                      {}};
 
 const EditsWindow kMode7{
     "Mode 7 Scene Editor",
@@ -861,18 +863,6 @@ std::optional<QPoint> Reachable(QWidget& widget, QPoint at) {
     QWidget* top = widget.window();
     if (top->childAt(InWindow(widget, at)) != &widget) return std::nullopt;
     return at;
-}
-
-// A press, a move and a release through the top-level window: a drag by `by`.
-void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
-    QWindow* handle = widget.window()->windowHandle();
-    const QPoint start = InWindow(widget, from);
-    QTest::mouseMove(handle, start);
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    QTest::mouseMove(handle, start + by / 2);
-    QTest::mouseMove(handle, start + by);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
-    QApplication::processEvents();
 }
 
 class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterface<RoomEditCase> {
