@@ -143,6 +143,7 @@ void RoomDocument::TakeWorkingValues(const RomProfile& profile) {
     selection_ = {};
     cursorTile_ = kNoCursorTile;
     mode7Aside_.clear();
+    ForgetWantedLengths(true);
 }
 
 RoomLoadResult RoomDocument::Load(const StateChoice& choice, RoomLoadContext& context) {
@@ -164,9 +165,9 @@ bool RoomDocument::SetLoadedKey(const std::string& key) {
 SaveRoomRequest RoomDocument::SaveRequest(const RoomStateSaveView& view, bool scrollPLMEditMode) const {
     SaveRoomRequest request;
     request.Panel = StatePanelValuesOf(room_, stateValues_, pick_, view);
-    // The lists are as long as the document holds them: Save Room adds or drops nothing.
-    request.PLMCount = static_cast<int>(room_.PLMs.Entries.size());
-    request.EnemyCount = static_cast<int>(room_.Enemies.Entries.size());
+    // The lists as long as the user wants them (the lengths they have, unless the bars moved).
+    request.PLMCount = WantedLength(RoomPart::PLMs);
+    request.EnemyCount = WantedLength(RoomPart::Enemies);
     request.ScrollPLMEditMode = scrollPLMEditMode;
     return request;
 }
@@ -177,10 +178,20 @@ SaveRoomResult RoomDocument::Save(const SaveRoomRequest& request, SaveRoomContex
     // The header is Save Room Header's: Save Room neither writes it nor asks about it.
     const RomBytesAsRead beside = PartsBesideHeader(bytesAsRead_);
     context.RoomAsRead = beside.Parts.empty() ? nullptr : &beside;
+    context.LevelUnedited = LevelAsRead();
+    const RoomStateRecord recordBefore = room_.Room.StateData;
     SaveRoomResult result = ::SaveRoom(room_.Room.Choice.Room, request, room_, context, resizePending_);
+    // A save that reached no file leaves the record as the file holds it: the panel keeps the
+    // user's values, and no other save takes them for the record's.
+    if (result.Path != SaveRoomPath::Room || !result.Commit.ok) room_.Room.StateData = recordBefore;
+    // What it wrote is the file's now, and what it left (fields the user did not change) the room
+    // takes from the file: the header stays as it was read, the Save Room Header's to compare.
+    if (result.Status == SaveStatus::Written) {
+        TakeListsFromFile(context.Profile);
+        TakeRecordFromFile(context.Profile, kSaveRoomParts);
+    }
     TakeSavedParts(result);
-    // What it wrote is read from the file as it now stands; the header stays as it was read.
-    if (result.Status == SaveStatus::Written) RereadBytesAsRead(context.Profile, kSaveRoomParts);
+    ForgetWantedLengths(false);
     // A save declined at its first question touched nothing; any other may have sized the
     // lists, taken the panel's values into the record or read the state list anew.
     if (result.Path != SaveRoomPath::MaxPLMsDeclined) Announce(RoomChange{.Part = RoomPart::Whole});
@@ -200,12 +211,13 @@ RoomPointersResult RoomDocument::SavePointers(const RoomPointersRequest& request
         break;
     case RoomPointersOutcome::Saved:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
-        TakeRecordFromFile(context.Profile);
+        TakeRecordFromFile(context.Profile, kPointerSaveParts);
         break;
     default:
         pointerTexts_ = PointerTextsOf(room_.Room.StatePointerValues);
         break;
     }
+    if (result.ObjectsReloaded) ForgetWantedLengths(true);
     Announce(RoomChange{.Part = RoomPart::Whole});
     return result;
 }
@@ -259,6 +271,11 @@ constexpr RecordPointerField kDataPointerFields[] = {
     {StatePointer::Background, 22, 24},
 };
 constexpr int64_t kDoorPointerByte = 9; // of a full header; 4 of a compact one
+// The record's fields that the state panel shows: the tileset, the music track (the control
+// follows it) and the layer-2 scroll word.
+constexpr int64_t kRecordTilesetByte = 3;
+constexpr int64_t kRecordMusicTrackByte = 4;
+constexpr int64_t kRecordLayer2Word = 12;
 
 } // namespace
 
@@ -307,7 +324,60 @@ void RoomDocument::TakeMapPlaceFromFile(const RomProfile& profile) {
     if (shownChanged) Announce(RoomChange{.Part = RoomPart::Header});
 }
 
-void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
+bool RoomDocument::LevelAsRead() const {
+    if (resizePending_ || room_.MendedLevelBlock || room_.Room.Level != asRead_.Level) return false;
+    // The block is where the room read it.
+    return room_.Room.StatePointerValues.LevelDataPointer == room_.Room.StateData.LevelDataPointer &&
+           std::ranges::any_of(bytesAsRead_.Parts,
+                               [](const RomBytesAsRead::Part& part) { return part.What == kLevelDataPart; });
+}
+
+void RoomDocument::TakeListsFromFile(const RomProfile& profile) {
+    const std::optional<RomReader> rom = RomReader::Open(profile);
+    if (!rom) return;
+    const auto word = [](const std::vector<uint8_t>& bytes, size_t at) {
+        return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    EnemyPopulation& enemies = room_.Enemies;
+    const auto enemyCount = static_cast<int>(enemies.Entries.size());
+    if (enemies.ListOffset > 0 && enemyCount == enemies.RomEntryCount && !enemies.RomListTooLong &&
+        !enemies.ReadShort)
+        if (const auto bytes = rom->Bytes(enemies.ListOffset, int64_t{kEnemyEntrySize} * enemyCount)) {
+            for (size_t i = 0; i < enemies.Entries.size(); ++i) {
+                const size_t at = i * kEnemyEntrySize;
+                enemies.Entries[i] = EnemyPopulationEntry{SpeciesFromRom(word(*bytes, at), profile.IsPal),
+                                                          word(*bytes, at + 2),
+                                                          word(*bytes, at + 4),
+                                                          word(*bytes, at + 6),
+                                                          word(*bytes, at + 8),
+                                                          word(*bytes, at + 10),
+                                                          word(*bytes, at + 12),
+                                                          word(*bytes, at + 14)};
+            }
+            if (const auto clear = rom->Bytes(enemies.ClearRoomCountOffset, 1))
+                enemies.ClearRoomCount = (*clear)[0];
+        }
+    PLMList& plms = room_.PLMs;
+    const int size = PLMEntrySize(profile);
+    const auto plmCount = static_cast<int>(plms.Entries.size());
+    if (plms.ListOffset > 0 && plmCount == plms.RomEntryCount && !plms.RomListTooLong && !plms.ReadShort)
+        if (const auto bytes = rom->Bytes(plms.ListOffset, int64_t{size} * plmCount)) {
+            for (size_t i = 0; i < plms.Entries.size(); ++i) {
+                const size_t at = i * static_cast<size_t>(size);
+                PLMEntry& entry = plms.Entries[i];
+                const uint16_t id = word(*bytes, at);
+                entry.Id = PLMIdFromRom(id, profile.IsPal);
+                entry.RomId = id;
+                entry.X = (*bytes)[at + 2];
+                entry.Y = (*bytes)[at + 3];
+                entry.Parameter = word(*bytes, at + 4);
+                if (size == kLongPLMEntrySize) entry.Parameter2 = word(*bytes, at + 6);
+            }
+            plms.RomEntries = plms.Entries;
+        }
+}
+
+void RoomDocument::TakeRecordFromFile(const RomProfile& profile, std::span<const std::string_view> fresh) {
     const std::optional<RomReader> rom = RomReader::Open(profile);
     if (!rom) return;
     const bool compact = UsesCompactRoomHeader(profile);
@@ -323,7 +393,7 @@ void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
     const RomBytesAsRead old = bytesAsRead_;
     // The record as the file holds it; the header's door-list pointer too, the rest of the header
     // stays as it was read (it is Save Room Header's to compare).
-    RomBytesAsRead now = KeptWhereUnmoved(old, ReadOpenRoomBytes(*rom, profile, room_), kPointerSaveParts);
+    RomBytesAsRead now = KeptWhereUnmoved(old, ReadOpenRoomBytes(*rom, profile, room_), fresh);
     std::erase_if(now.Parts, IsRoomHeaderPart);
     for (const RomBytesAsRead::Part& part : old.Parts)
         if (IsRoomHeaderPart(part)) now.Parts.push_back(part);
@@ -341,11 +411,24 @@ void RoomDocument::TakeRecordFromFile(const RomProfile& profile) {
         now = WithBytesNow(*rom, std::move(now), {{door, door + 2}});
     else
         pointers.DoorListPointer = held.DoorListPointer;
+    const RoomStateValues valuesBefore = RoomStateValuesOf(room_);
+    const uint8_t tilesetBefore = room_.Room.StateData.Tileset;
+    // A panel value the user changed that the save did not write keeps the base it was read with:
+    // the next Save Room writes it, and asks where the file changed it since.
+    const RoomStateValues& typed = stateValues_;
+    const auto keepField = [&](bool edited, int64_t start, int64_t end) {
+        if (edited) keptAsRead.emplace_back(recordPc + start, recordPc + end);
+    };
+    keepField(pick_.Tileset != tilesetBefore, kRecordTilesetByte, kRecordTilesetByte + 1);
+    keepField(typed.MusicTrack != valuesBefore.MusicTrack, kRecordMusicTrackByte, kRecordMusicTrackByte + 1);
+    keepField(typed.MusicControl != valuesBefore.MusicControl, kRecordMusicTrackByte + 1,
+              kRecordMusicTrackByte + 2);
+    keepField(typed.Layer2XRate != valuesBefore.Layer2XRate ||
+                  typed.Layer2YRate != valuesBefore.Layer2YRate || typed.BgData != valuesBefore.BgData,
+              kRecordLayer2Word, kRecordLayer2Word + 2);
     bytesAsRead_ = WithBytesOf(old, std::move(now), keptAsRead);
 
-    const RoomStateValues valuesBefore = RoomStateValuesOf(room_);
     const StatePointerSet pointersBefore = held;
-    const uint8_t tilesetBefore = room_.Room.StateData.Tileset;
     RoomHeaderRecord header = room_.Room.RoomHeader;
     ApplyStatePointerSet(pointers, file, header);
     room_.Room.StateData = file;
@@ -572,6 +655,30 @@ bool RoomDocument::MovePLM(int index, uint8_t x, uint8_t y) {
         e.Y = y;
     });
     return entry && SetPLM(index, *entry);
+}
+
+// --- The lists' wanted lengths
+
+int RoomDocument::WantedLength(RoomPart list) const {
+    if (list == RoomPart::PLMs) return wantedPLMs_.value_or(static_cast<int>(room_.PLMs.Entries.size()));
+    return wantedEnemies_.value_or(static_cast<int>(room_.Enemies.Entries.size()));
+}
+
+bool RoomDocument::SetWantedLength(RoomPart list, int length) {
+    if (list != RoomPart::PLMs && list != RoomPart::Enemies) return false;
+    const bool plms = list == RoomPart::PLMs;
+    length = std::clamp(length, 0, plms ? kMaxPLMs : kMaxEnemies);
+    if (length == WantedLength(list)) return false;
+    const auto held = plms ? room_.PLMs.Entries.size() : room_.Enemies.Entries.size();
+    (plms ? wantedPLMs_ : wantedEnemies_) =
+        static_cast<size_t>(length) == held ? std::nullopt : std::optional<int>(length);
+    AnnounceEntries(list, 0, 0);
+    return true;
+}
+
+void RoomDocument::ForgetWantedLengths(bool all) {
+    if (all || wantedPLMs_ == static_cast<int>(room_.PLMs.Entries.size())) wantedPLMs_.reset();
+    if (all || wantedEnemies_ == static_cast<int>(room_.Enemies.Entries.size())) wantedEnemies_.reset();
 }
 
 // --- The scrolls

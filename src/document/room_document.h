@@ -154,6 +154,13 @@ class RoomDocument : public QObject {
     bool MovePLM(int index, uint8_t x, uint8_t y);
     bool SetPLM(int index, const PLMEntry& entry);
 
+    // --- The lists' wanted lengths, which the count bars show and set (`list`: RoomPart::Enemies
+    // or RoomPart::PLMs): Save Room brings the lists to them. Until the user sets one it is the
+    // list's length; a load, a pointer save that read other lists and a save that brought the list
+    // to it forget what was set. A change is announced as the list's, with no entries.
+    int WantedLength(RoomPart list) const;
+    bool SetWantedLength(RoomPart list, int length);
+
     // --- The scrolls: every screen's value and its change in the scroll PLM being edited, at once
     // (a model operation on a copy): announces the screens whose value or change differs.
     bool SetScrolls(const RoomScrolls& scrolls);
@@ -226,11 +233,16 @@ class RoomDocument : public QObject {
     // After a save that wrote the header: the header as the file holds it is the base and the
     // working values (a size another program wrote is left in the file: the cells keep theirs).
     void TakeHeaderFromFile(const RomProfile& profile);
-    // After a pointer save that wrote the record: the record and the door-list pointer as the file
-    // holds them are the base and the room's; the state panel's and the pointer boxes' values the
-    // user did not change show them. A pointer naming data the room holds keeps the room's where
-    // the file names other data (read the room again to take it).
-    void TakeRecordFromFile(const RomProfile& profile);
+    // After a save that wrote the record: the record and the door-list pointer as the file holds
+    // them are the base and the room's (with the parts named `fresh` read anew); the state panel's and the
+    // pointer boxes' values the user did not change show them. A pointer naming data the room holds keeps the
+    // room's where the file names other data (read the room again to take it).
+    void TakeRecordFromFile(const RomProfile& profile, std::span<const std::string_view> fresh);
+    // After Save Room wrote the lists where they lay at their length: the entries as the file holds
+    // them (the fields the user did not change show another program's change).
+    void TakeListsFromFile(const RomProfile& profile);
+    // The cells are as the room read them, from the block it read them from: Save Room keeps it.
+    bool LevelAsRead() const;
     // The pointer boxes' texts that stood for `before` show the room's pointers now.
     void TakePointerTexts(const StatePointerSet& before);
     // The base read anew where the room now lies: the parts named `fresh` as the file holds them,
@@ -260,4 +272,9 @@ class RoomDocument : public QObject {
     TileBox selection_;
     std::vector<SetAsideMode7Map> mode7Aside_;
     StatePointerTexts pointerTexts_;
+    // The lengths the user set for the enemy population and the PLM list (WantedLength).
+    std::optional<int> wantedEnemies_;
+    std::optional<int> wantedPLMs_;
+    // Forgets a wanted length the list has now (forget: every one).
+    void ForgetWantedLengths(bool all);
 };

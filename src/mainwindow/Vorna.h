@@ -238,9 +238,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // open). A refused or failed save keeps the unsaved flags, and the questions before closing
     // or switching rooms take it as Cancel.
     bool SaveRoom();
-    // What a room load shows in the "Enemies / PLMs" and "Background" sections: the bars at
-    // the lists' lengths (also their Tags), the layer-2 rates and type box.
+    // The "Enemies / PLMs" section: the bars at the lists' wanted lengths, their Tags at the
+    // lists' lengths.
     void ShowObjectCounts();
+    // The count bars set the lists' wanted lengths in the room document and show them.
+    void BindCountBars();
     // Markers [from, to) of one kind placed anew from their list entries.
     void RefreshObjectMarkers(bool enemies, int from, int to);
     void ShowLayer2Panel(int xRate, int yRate, int typeBox);

@@ -264,16 +264,11 @@ void Vorna::ShowImportedRoom(const RoomImportChoice& choice, const RoomImportRes
             SetListIndex(*StateCRESetCombo1, creSet, [this] { StateCRESetCombo1_Click(); });
         }
     }
-    const auto showCount = [this](int bar, int count) {
-        QScrollBar& scroll = *PLMEnemyScroll[static_cast<size_t>(bar)];
-        {
-            const QSignalBlocker quiet(scroll);
-            scroll.setValue(count);
-        }
-        SetTag(scroll, QString::number(count));
-        PLMEnemyScroll_Change(bar);
-    };
-    if (result.PLMsTaken) showCount(0, static_cast<int>(state_.Document.Room().PLMs.Entries.size()));
-    if (result.EnemiesTaken) showCount(1, static_cast<int>(state_.Document.Room().Enemies.Entries.size()));
+    // An imported list is wanted as long as it came.
+    const OpenRoom& imported = state_.Document.Room();
+    if (result.PLMsTaken)
+        state_.Document.SetWantedLength(RoomPart::PLMs, static_cast<int>(imported.PLMs.Entries.size()));
+    if (result.EnemiesTaken)
+        state_.Document.SetWantedLength(RoomPart::Enemies, static_cast<int>(imported.Enemies.Entries.size()));
     if (result.SizeChanged) state_.Document.SetLevelDataResizePending(true);
 }

@@ -123,14 +123,10 @@ void Vorna::mnuSaveRoom_Click() {
     SyncRoomToolPanels();
 
     const LevelEditor& editor = windows_.LevelEditorWindow();
-    SaveRoomRequest request;
-    // The panel's values as the document holds them; the Mode 7 page's box and view besides.
-    request.Panel = state_.Document
-                        .SaveRequest({.Mode7ViewEnabled = Options().EnableMode7,
-                                      .Mode7Priority = state_.LevelView.Mode7PriorityChoice})
-                        .Panel;
-    request.PLMCount = PLMEnemyScroll[kPLMBar]->value();
-    request.EnemyCount = PLMEnemyScroll[kEnemyBar]->value();
+    // The panel's values and the lists' wanted lengths as the document holds them; the Mode 7
+    // page's box and view besides.
+    SaveRoomRequest request = state_.Document.SaveRequest(
+        {.Mode7ViewEnabled = Options().EnableMode7, .Mode7Priority = state_.LevelView.Mode7PriorityChoice});
     request.ViewColumn = editor.MapHScroll1->value();
     request.ViewRow = editor.MapVScroll1->value();
     request.DefaultSpeciesId = static_cast<uint16_t>(state_.Preferences.Stored.DefaultSpeciesId);
@@ -159,9 +155,6 @@ void Vorna::mnuSaveRoom_Click() {
     RefreshObjectMarkers(true, std::min(result.OldEnemyCount, enemies),
                          std::max(result.OldEnemyCount, enemies));
     RefreshObjectMarkers(false, std::min(result.OldPLMCount, plms), std::max(result.OldPLMCount, plms));
-    if (result.Enemies.Status == ListSaveStatus::Saved)
-        SetTag(*PLMEnemyScroll[kEnemyBar], QString::number(enemies));
-    if (result.PLMs.Status == ListSaveStatus::Saved) SetTag(*PLMEnemyScroll[kPLMBar], QString::number(plms));
 
     if (result.Rebuild.Status == StateListRebuildStatus::Rebuilt) {
         const QSignalBlocker quiet(TestCodeList1);
@@ -189,22 +182,46 @@ bool Vorna::StoreLevelDataAtPointer() {
     return saved.Status == SaveStatus::Written;
 }
 
-// --- The count bars
+// --- The count bars: views of the lists' wanted lengths in the room document. Each bar's Tag holds
+// the length its list has (as last read or saved).
+
+namespace {
+
+RoomPart ListOfBar(int index) {
+    return index == kPLMBar ? RoomPart::PLMs : RoomPart::Enemies;
+}
+
+} // namespace
+
+void Vorna::BindCountBars() {
+    for (int i : {kPLMBar, kEnemyBar})
+        connect(PLMEnemyScroll[static_cast<size_t>(i)], &QScrollBar::valueChanged, this,
+                [this, i](int value) {
+                    state_.Document.SetWantedLength(ListOfBar(i), value);
+                    PLMEnemyScroll_Change(i);
+                });
+    connect(&state_.Document, &RoomDocument::Changed, this, [this](const RoomChange& change) {
+        if (change.Part == RoomPart::Whole || change.Part == RoomPart::PLMs ||
+            change.Part == RoomPart::Enemies)
+            ShowObjectCounts();
+    });
+}
 
 void Vorna::ShowObjectCounts() {
     const OpenRoom& open = state_.Document.Room();
-    const int counts[] = {static_cast<int>(open.PLMs.Entries.size()),
-                          static_cast<int>(open.Enemies.Entries.size())};
+    const int lengths[] = {static_cast<int>(open.PLMs.Entries.size()),
+                           static_cast<int>(open.Enemies.Entries.size())};
     for (int i : {kPLMBar, kEnemyBar}) {
         QScrollBar& bar = *PLMEnemyScroll[static_cast<size_t>(i)];
-        SetTag(bar, QString::number(counts[i]));
+        SetTag(bar, QString::number(lengths[i]));
+        const int wanted = state_.Document.WantedLength(ListOfBar(i));
+        if (bar.value() == wanted) continue;
         {
             const QSignalBlocker quiet(bar);
-            bar.setValue(counts[i]);
+            bar.setValue(wanted);
         }
         PLMEnemyScroll_Change(i);
     }
-    PLMEnemyScroll[kPLMBar]->setProperty(kShownForProperty, LoadIdentity(state_));
 }
 
 void Vorna::PLMEnemyScroll_Change(int index) {
@@ -216,7 +233,6 @@ void Vorna::SyncRoomToolPanels() {
     const OpenRoom& open = state_.Document.Room();
     if (!open.HasRoom) return;
     const QString shown = LoadIdentity(state_);
-    if (PLMEnemyScroll[kPLMBar]->property(kShownForProperty).toString() != shown) ShowObjectCounts();
     if (XYScroll1[0]->property(kShownForProperty).toString() != shown) {
         const uint16_t word = open.Room.StateData.Layer2Scroll;
         const auto rate = [](unsigned digit) { return digit == 0 ? 16 : static_cast<int>(digit); };

@@ -252,7 +252,6 @@ void Vorna::CmdSavePointersCheck_Click() {
         return;
     }
     const std::filesystem::path entries = state_.Tables.Paths.LevelEntriesPath;
-    const QListWidgetItem* stateItem = TestCodeList1->currentItem();
     LevelDataSaveContext levelSave{
         .Profile = state_.Rom,
         .Rom = *rom,
@@ -262,7 +261,7 @@ void Vorna::CmdSavePointersCheck_Click() {
         .Alerts = alerts,
         .Windows = state_.WindowServices,
         .RoomKeyText = state_.Document.Choice().LoadedKey,
-        .StateItemText = stateItem ? stateItem->text().toStdString() : std::string(),
+        .StateItemText = AcceptedStateItem(open),
         .OldLevelDataOffset = open.OldLevelDataOffset,
         .MendedBlock = open.MendedLevelBlock,
         .RoomKeys = state_.Tables.Rooms.Keys,

@@ -34,7 +34,7 @@ constexpr const char* kRunTitle = "Test room";
 // "05 = Song One": a state that keeps the music plays a song in the saved copy.
 constexpr int kNoChangeItem = 0;
 constexpr int kSongOneItem = 5;
-// The section bars remember which load they show by this property (see VornaSaveRoom.cpp);
+// The layer-2 bars remember which load they show by this property (see VornaSaveRoom.cpp);
 // its text begins with the ROM path.
 constexpr const char* kShownForProperty = "ShownFor";
 
@@ -115,9 +115,10 @@ void Vorna::TestRoom() {
     const RoomContent asReadBefore = state_.Document.AsRead();
     const bool resizePending = state_.Document.LevelDataResizePending();
     const RoomSaveCells saving = state_.RoomSaving;
-    const QString barTags[] = {Tag(*PLMEnemyScroll[0]), Tag(*PLMEnemyScroll[1])};
-    const QVariant shownFor[] = {PLMEnemyScroll[0]->property(kShownForProperty),
-                                 XYScroll1[0]->property(kShownForProperty)};
+    // The lists' lengths the count bars hold: Save Room brings the copy's lists to them.
+    const int wantedLengths[] = {state_.Document.WantedLength(RoomPart::PLMs),
+                                 state_.Document.WantedLength(RoomPart::Enemies)};
+    const QVariant shownFor = XYScroll1[0]->property(kShownForProperty);
     // The room's bytes as read from the user's ROM: the save into the copy compares nothing and
     // records the copy's, and a later Save Room compares the user's ROM with these again.
     const RomBytesAsRead bytesBefore = state_.Document.BytesAsRead();
@@ -128,10 +129,9 @@ void Vorna::TestRoom() {
         state_.RoomSaving = saving;
         state_.Document.RestoreAsRead(asReadBefore, bytesBefore);
         state_.Document.SetLevelDataResizePending(resizePending);
-        SetTag(*PLMEnemyScroll[0], barTags[0]);
-        SetTag(*PLMEnemyScroll[1], barTags[1]);
-        PLMEnemyScroll[0]->setProperty(kShownForProperty, shownFor[0]);
-        XYScroll1[0]->setProperty(kShownForProperty, shownFor[1]);
+        state_.Document.SetWantedLength(RoomPart::PLMs, wantedLengths[0]);
+        state_.Document.SetWantedLength(RoomPart::Enemies, wantedLengths[1]);
+        XYScroll1[0]->setProperty(kShownForProperty, shownFor);
         {
             const QSignalBlocker quiet(MusicControl1);
             MusicControl1->setCurrentIndex(playIndex);
@@ -147,11 +147,9 @@ void Vorna::TestRoom() {
         return;
     }
     state_.Rom.RomPath = copyPath;
-    // The section bars show the same load on the copy: Save Room must not reset them.
-    PLMEnemyScroll[0]->setProperty(kShownForProperty,
-                                   QString::fromStdString(ShownForOnCopy(shownFor[0], userRom, copyPath)));
+    // The layer-2 bars show the same load on the copy: Save Room must not reset them.
     XYScroll1[0]->setProperty(kShownForProperty,
-                              QString::fromStdString(ShownForOnCopy(shownFor[1], userRom, copyPath)));
+                              QString::fromStdString(ShownForOnCopy(shownFor, userRom, copyPath)));
     // The copy plays the room's music: Save Room writes the first song where the state keeps the
     // music playing.
     if (playIndex == kNoChangeItem) {

@@ -121,14 +121,8 @@ void Vorna::BuildRoomTools() {
         countGrid->addWidget(NewLabel(counts, captions[i]), 1 + i, 0);
         countGrid->addWidget(bar, 1 + i, 1);
         countGrid->addWidget(PLMEnemyLabel.back(), 1 + i, 2);
-        connect(bar, &QScrollBar::valueChanged, this, [this, i, bar](int value) {
-            // A bar moved while it still showed an earlier load takes the open one first.
-            const QSignalBlocker quiet(bar);
-            SyncRoomToolPanels();
-            bar->setValue(value);
-            PLMEnemyScroll_Change(i);
-        });
     }
+    BindCountBars();
     if (auto* roomGrid = qobject_cast<QGridLayout*>(PageFrame[1]->layout()))
         roomGrid->addWidget(counts, roomGrid->rowCount(), 0, 1, 2);
 

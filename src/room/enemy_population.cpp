@@ -6,6 +6,7 @@
 #include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
+#include "room/room_field_writes.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset) {
 
 ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                 const EnemyPopulation& population, RomWriteTransaction& tx,
-                                bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
+                                bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists,
+                                const RomBytesAsRead* base) {
     const int64_t a = population.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     const auto& entries = population.Entries;
@@ -186,7 +188,11 @@ ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);
-    tx.Write(a, bytes);
+    // A list of the length it was read with: the words the user changed alone (a base names what
+    // was read); one that changed length is written whole.
+    constexpr int kEntryWords[] = {2, 2, 2, 2, 2, 2, 2, 2};
+    WriteEditedFields(tx, rom, n == population.RomEntryCount ? base : nullptr, a, bytes,
+                      ListFieldSizes(kEntryWords, n));
     StageSpeciesOperands(rom, entries, profile.IsPal, tx);
     return {ListSaveStatus::Saved, ""};
 }

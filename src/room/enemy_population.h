@@ -77,6 +77,7 @@ void MoveEnemyPopulationTo(EnemyPopulation& population, int64_t newListOffset);
 [[nodiscard]] ListSaveResult StageRoomEnemies(const RomReader& rom, const RomProfile& profile,
                                               const EnemyPopulation& population, RomWriteTransaction& tx,
                                               bool longListConfirmed, bool growthConfirmed,
-                                              const BlockStartLists& lists = {});
+                                              const BlockStartLists& lists = {},
+                                              const RomBytesAsRead* base = nullptr);
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomEnemiesSaved(EnemyPopulation& population);

@@ -315,7 +315,7 @@ LevelDataSaveResult SaveRoomLevelData(int64_t pcOffset, std::span<const uint8_t>
     // mover).
     const int64_t owned = result.Space ? *result.Space : int64_t{old};
     tx.Allow(pcOffset, pcOffset + std::max<int64_t>(owned, n));
-    tx.Write(pcOffset, compressed);
+    if (!context.Unedited) tx.Write(pcOffset, compressed);
     result.StagedLength = length;
     result.Status = SaveStatus::Written;
     return result;

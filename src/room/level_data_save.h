@@ -78,6 +78,9 @@ struct LevelDataSaveContext {
     // level-data pointer names a mended block; without them only the listing is checked.
     std::span<const std::string> RoomKeys = {};
     const StateCodeTable* StateCodes = nullptr;
+    // The cells are as the room read them from this block: it is measured and reported, but
+    // nothing is staged (the block stays as the file holds it, another program's change kept).
+    bool Unedited = false;
 };
 
 struct LevelDataSaveResult {

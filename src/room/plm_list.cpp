@@ -5,8 +5,14 @@
 #include "core/byte_order.h"
 #include "core/hex_address.h"
 #include "core/space_text.h"
+#include "room/room_field_writes.h"
 
 namespace {
+
+// A list saved at the length it was read with (and not cut) ends with the word it was read with.
+bool KeepsEndWord(const PLMList& list) {
+    return !list.RomListTooLong && static_cast<int>(list.Entries.size()) == list.RomEntryCount;
+}
 
 // Highest in-memory id that can be raised for PAL without reaching the stop mark or wrapping.
 constexpr uint16_t kPalPLMRaiseLimit = kPLMListStop - kPalPLMShift - 1;
@@ -100,7 +106,8 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset) {
 }
 
 ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, RomWriteTransaction& tx,
-                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists) {
+                             bool longListConfirmed, bool growthConfirmed, const BlockStartLists& lists,
+                             const RomBytesAsRead* base) {
     const int64_t a = list.ListOffset;
     if (a == 0) return {ListSaveStatus::NothingToWrite, ""};
     if (list.ReadShort && list.Entries == list.RomEntries) return {ListSaveStatus::KeptAsRead, ""};
@@ -129,9 +136,8 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
         AppendWord(bytes, e.Parameter);
         if (size == kLongPLMEntrySize) AppendWord(bytes, e.Parameter2);
     }
-    // An unedited list keeps the end word it was read with.
-    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
-    AppendWord(bytes, unedited ? list.RomEndWord : kPLMListEnd);
+    // A list that keeps its length keeps the end word it was read with.
+    AppendWord(bytes, KeepsEndWord(list) ? list.RomEndWord : kPLMListEnd);
     // Overwrite the rest of a longer old list, exactly up to its end mark.
     const int64_t owned = ListExtent(list.RomEntryCount, size);
     const int64_t extent = std::max(ListExtent(n, size), owned);
@@ -144,17 +150,28 @@ ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list, Rom
     bytes.resize(static_cast<size_t>(extent), 0xFF);
 
     tx.AllowWithinBank(a, a + extent);
-    tx.Write(a, bytes);
+    // A list of the length it was read with: the fields the user changed alone (a base names what
+    // was read); one that changed length is written whole.
+    const std::optional<RomReader> rom =
+        base && n == list.RomEntryCount ? RomReader::Open(profile) : std::nullopt;
+    constexpr int kShortEntryFields[] = {2, 1, 1, 2};
+    constexpr int kLongEntryFields[] = {2, 1, 1, 2, 2};
+    const std::span<const int> fields = size == kLongPLMEntrySize ? std::span<const int>(kLongEntryFields)
+                                                                  : std::span<const int>(kShortEntryFields);
+    if (rom)
+        WriteEditedFields(tx, *rom, base, a, bytes, ListFieldSizes(fields, n));
+    else
+        tx.Write(a, bytes);
     return {ListSaveStatus::Saved, ""};
 }
 
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile) {
-    const bool unedited = !list.RomListTooLong && list.Entries == list.RomEntries;
+    const bool kept = KeepsEndWord(list);
     for (auto& e : list.Entries)
         e.RomId = PLMEntryRomId(e, profile.IsPal);
     list.RomEntryCount = static_cast<int>(list.Entries.size());
     list.RomListTooLong = false;
     list.ReadShort = false;
     list.RomEntries = list.Entries;
-    if (!unedited) list.RomEndWord = kPLMListEnd;
+    if (!kept) list.RomEndWord = kPLMListEnd;
 }

@@ -83,6 +83,7 @@ void MovePLMListTo(PLMList& list, int64_t newListOffset);
 // nothing. Writes nothing and says why when the list cannot be saved.
 [[nodiscard]] ListSaveResult StageRoomPLMs(const RomProfile& profile, const PLMList& list,
                                            RomWriteTransaction& tx, bool longListConfirmed,
-                                           bool growthConfirmed, const BlockStartLists& lists = {});
+                                           bool growthConfirmed, const BlockStartLists& lists = {},
+                                           const RomBytesAsRead* base = nullptr);
 // Records that the staged list is now the ROM's (after a successful commit).
 void MarkRoomPLMsSaved(PLMList& list, const RomProfile& profile);

@@ -27,6 +27,8 @@ struct RoomStateRecord {
 };
 
 inline constexpr int kRoomStateRecordSize = 26;
+// The record's fields by size: the level-data pointer, tileset, music track and control, then words.
+inline constexpr std::array<int, 14> kStateRecordFieldSizes{3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
 RoomStateRecord RoomStateRecordFromBytes(const std::array<uint8_t, kRoomStateRecordSize>& bytes);
 std::array<uint8_t, kRoomStateRecordSize> RoomStateRecordBytes(const RoomStateRecord& record);

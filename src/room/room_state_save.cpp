@@ -5,6 +5,7 @@
 
 #include "core/app_paths.h"
 #include "core/hex_address.h"
+#include "room/room_field_writes.h"
 #include "room/room_header.h"
 #include "room/scroll_data.h"
 #include "room/state_list.h"
@@ -142,6 +143,7 @@ void SaveLevelData(const RoomStateRecord& record, OpenRoom& open, RoomStateSaveC
         .MendedBlock = open.MendedLevelBlock,
         .RoomKeys = context.RoomKeys,
         .StateCodes = &context.StateCodes,
+        .Unedited = context.LevelUnedited,
     };
     result.LevelDataDetail = SaveRoomLevelData(x, image, levelContext, tx);
     result.LevelData = result.LevelDataDetail.Status;
@@ -221,7 +223,8 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
     open.Room.StateData = record;
     const auto bytes = RoomStateRecordBytes(record);
     tx.AllowWithinBank(open.Room.StateDataOffset, open.Room.StateDataOffset + kRoomStateRecordSize);
-    tx.Write(open.Room.StateDataOffset, bytes);
+    WriteEditedFields(tx, context.Rom, context.Base, open.Room.StateDataOffset, bytes,
+                      kStateRecordFieldSizes);
 
     open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;
     if (!open.Scrolls.NoScrollData) {

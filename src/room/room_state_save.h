@@ -71,6 +71,12 @@ struct RoomStateSaveContext {
     Mode7Tilemap Mode7;                         // of the loaded tileset
     std::string RoomKeyText;                    // the room list's text; "" gives the offset as 5 digits
     std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
+    // What the room was read from: the record is written field by field where it differs (see
+    // WriteEditedFields). None: whole.
+    const RomBytesAsRead* Base = nullptr;
+    // The cells are as the room read them from the block the record names: the block is kept as
+    // the file holds it.
+    bool LevelUnedited = false;
 };
 
 struct RoomStateSaveResult {

@@ -98,6 +98,8 @@ std::string ListProblem(const ListSaveResult& saved, const char* listName) {
         read = *context.RoomAsRead;
         for (const auto& [start, end] : tx.WrittenRanges())
             read->Extend(*rom, start, end);
+        // Only what the save writes is compared: a change another program made elsewhere is kept.
+        read = AsReadWhereWritten(*read, tx);
     }
     rom.reset();
     if (!read) return AsReadCommit{tx.Commit(), std::nullopt};
@@ -189,6 +191,8 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
         .Mode7 = context.Mode7,
         .RoomKeyText = context.RoomKeyText,
         .RoomKeys = context.RoomKeys,
+        .Base = context.RoomAsRead,
+        .LevelUnedited = context.LevelUnedited,
     };
     result.State = SaveRoomState(roomOffset, request.Panel, open, stateContext, tx);
     result.Report.Merge(result.State.Report);
@@ -196,10 +200,11 @@ SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, Open
 
     const BlockStartLists lists{context.LevelEntriesPath, context.TilesetEntriesPath};
     const auto stageEnemies = [&](bool confirmed, bool grows) {
-        return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed, grows, lists);
+        return StageRoomEnemies(*rom, context.Profile, open.Enemies, tx, confirmed, grows, lists,
+                                context.RoomAsRead);
     };
     const auto stagePLMs = [&](bool confirmed, bool grows) {
-        return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows, lists);
+        return StageRoomPLMs(context.Profile, open.PLMs, tx, confirmed, grows, lists, context.RoomAsRead);
     };
     bool cancelled = false;
     result.Enemies =
@@ -422,37 +427,6 @@ RomBytesAsRead PartsBesideHeader(const RomBytesAsRead& room) {
     return parts;
 }
 
-RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
-                            const std::vector<std::pair<int64_t, int64_t>>& ranges) {
-    for (RomBytesAsRead::Part& part : read.Parts) {
-        const auto held = static_cast<int64_t>(part.Bytes.size());
-        for (const auto& [from, to] : ranges) {
-            const int64_t start = std::max(from, part.Start);
-            const int64_t end = std::min(to, part.Start + held);
-            if (start >= end) continue;
-            const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, end - start);
-            if (now) std::copy(now->begin(), now->end(), part.Bytes.begin() + (start - part.Start));
-        }
-    }
-    return read;
-}
-
-RomBytesAsRead AgreedWithFile(const RomReader& rom, RomBytesAsRead read, int64_t pc,
-                              std::span<const uint8_t> bytes, std::span<const int> fieldSizes) {
-    std::vector<std::pair<int64_t, int64_t>> agreed;
-    size_t at = 0;
-    for (const int size : fieldSizes) {
-        if (at >= bytes.size()) break;
-        const size_t length = std::min(static_cast<size_t>(std::max(size, 1)), bytes.size() - at);
-        const int64_t start = pc + static_cast<int64_t>(at);
-        const std::optional<std::vector<uint8_t>> now = rom.Bytes(start, static_cast<int64_t>(length));
-        if (now && std::ranges::equal(*now, bytes.subspan(at, length)))
-            agreed.emplace_back(start, start + static_cast<int64_t>(length));
-        at += length;
-    }
-    return WithBytesNow(rom, std::move(read), agreed);
-}
-
 AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t roomOffset,
                                      AlertService& alerts, std::vector<std::string>& log) {
     std::vector<const RomBytesAsRead::Part*> pastEnd;
@@ -470,6 +444,10 @@ AsReadAnswer AskRoomChangedSinceRead(const RomChangedSinceRead& changed, int64_t
                  JoinedNames(differ) + " of " + room + " as it was read: something else changed the file.";
     const std::string line2 =
         "Yes: read the room again (your edits are dropped). No: save over it anyway. Cancel: save nothing.";
+    // The level data is one compressed block: No puts all of it back, another program's bytes in it too.
+    if (std::ranges::any_of(differ,
+                            [](const RomBytesAsRead::Part* part) { return part->What == kLevelDataPart; }))
+        line1 += " The level data is one compressed block: No writes all of it back.";
     log.push_back("Room $" + key + ": " + line1);
     const int answer = alerts.AskQuestion(kRoomChangedInRomQuestion, kRoomChangedCaption, line1, line2);
     if (answer == kAlertYes) return AsReadAnswer::ReadAgain;

@@ -16,6 +16,7 @@
 #include "room/level_data_save.h"
 #include "room/mode7_tilemap_save.h"
 #include "room/open_room.h"
+#include "room/room_field_writes.h"
 #include "room/room_list_save.h"
 #include "room/room_state_save.h"
 #include "room/save_status.h"
@@ -77,9 +78,12 @@ struct SaveRoomContext {
     std::span<const std::string> RoomKeys = {}; // every listed room, for the states naming a mended block
     LongListQuestion ConfirmLongList;
     ScrollListOverrunQuestion AskScrollListOverrun;
-    // What the room was read from (ReadOpenRoomBytes): the commit asks where the file changed
-    // since. Without it the commit does not compare.
+    // What the room was read from (ReadOpenRoomBytes): only what differs from it is written, and
+    // the commit asks where the file changed what it writes. Without it everything is written
+    // whole and the commit does not compare.
     const RomBytesAsRead* RoomAsRead = nullptr;
+    // The cells are as the room read them from its block: the block is kept as the file holds it.
+    bool LevelUnedited = false;
 };
 
 enum class SaveRoomPath {
@@ -119,11 +123,13 @@ bool AsksMaxPLMsAlert(int plmCount, int16_t saveGraceTicks);
 // the lists sized to the bars (new entries at the view); the state, scrolls and level data or
 // Mode 7 tilemap; the enemies; the PLMs; one commit. Cancel to a question on the way (a list
 // that grows, a mended level block) ends the save there with nothing written; No leaves that
-// part as it was and saves the others. The commit compares what the room was read from with the
-// file (context.RoomAsRead) and asks question 105 where it changed: Yes ends the save for the room
-// to be read again, No writes over, Cancel writes nothing. After a successful commit the lists are
-// recorded as the ROM's and a list of several states is read anew. The pending resize is
-// cleared only when everything was written.
+// part as it was and saves the others. With what the room was read from (context.RoomAsRead) the
+// record and the lists that keep their place and length are written field by field, only where
+// they differ from it and the file does not hold them already, and an unedited level block is kept;
+// the commit compares what it writes with the file and asks question 105 where the file changed
+// it: Yes ends the save for the room to be read again, No writes over, Cancel writes nothing.
+// After a successful commit the lists are recorded as the ROM's and a list of several states is
+// read anew. The pending resize is cleared only when everything was written.
 [[nodiscard]] SaveRoomResult SaveRoom(int64_t roomOffset, const SaveRoomRequest& request, OpenRoom& open,
                                       SaveRoomContext& context, bool& levelDataResizePending);
 
@@ -167,14 +173,6 @@ RomBytesAsRead HeaderAndRecordParts(const RomBytesAsRead& room);
 RomBytesAsRead PartsBesideHeader(const RomBytesAsRead& room);
 // The parts named as the room header's.
 bool IsRoomHeaderPart(const RomBytesAsRead::Part& part);
-// `read` with the bytes in `ranges` ([start, end) each) as `rom` holds them.
-RomBytesAsRead WithBytesNow(const RomReader& rom, RomBytesAsRead read,
-                            const std::vector<std::pair<int64_t, int64_t>>& ranges);
-// `read` where the fields of a record at `pc` (of `fieldSizes`, as WriteFieldsWhereChanged) that the
-// file already holds as `bytes` are recorded as the file holds them: the same change made by
-// someone else (the area map's save of the room's place) is no edit to write or to ask about.
-RomBytesAsRead AgreedWithFile(const RomReader& rom, RomBytesAsRead read, int64_t pc,
-                              std::span<const uint8_t> bytes, std::span<const int> fieldSizes);
 
 // Question 105 as Save Room asks it when the file no longer holds what the room was read from:
 // the parts by name, those past the image's end first. `log` receives the question's line.

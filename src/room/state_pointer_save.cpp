@@ -36,10 +36,6 @@ std::string LevelDataOverSpace(const OpenRoom& open, int64_t destination,
     return std::to_string(size) + " / " + std::to_string(*lookup.Space);
 }
 
-// The state record's fields by size: the level-data pointer, tileset, music track and control,
-// then words.
-constexpr std::array<int, 14> kStateRecordFieldSizes{3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-
 // The header's bytes in the ROM's layout.
 std::vector<uint8_t> HeaderBytes(const RoomHeaderRecord& header, bool compact) {
     if (compact) {
@@ -165,14 +161,22 @@ RoomPointersResult SaveRoomPointers(OpenRoom& open, const RoomPointersRequest& r
     // The boxes as typed, and what each one does: move its data, or take what the new place holds.
     StatePointerSet typed;
     std::bitset<kStatePointerCount> move;
+    // Data stays where the record names it: it is Save Room's to write there, field by field. A
+    // list the file holds longer than the room keeps is the exception, moved in place to cut it.
+    const StatePointerSet recordPointers = MakeStatePointerSet(room.StateData, room.RoomHeader);
+    const auto cutInPlace = [&open](StatePointer box) {
+        return (box == StatePointer::PLMSet && open.PLMs.RomListTooLong) ||
+               (box == StatePointer::EnemySet && open.Enemies.RomListTooLong);
+    };
     for (int i = 0; i < kStatePointerCount; ++i) {
         const auto box = static_cast<StatePointer>(i);
         const std::string& text = request.Texts[static_cast<size_t>(i)];
         const uint32_t value = PointerBoxValue(text);
         SetStatePointerValue(typed, box, value);
         if (!PointerBoxValid(box, text, exLoRom)) result.Invalid.set(static_cast<size_t>(i));
-        move[static_cast<size_t>(i)] =
-            request.Move[static_cast<size_t>(i)] && value != 0 && !result.Invalid[static_cast<size_t>(i)];
+        move[static_cast<size_t>(i)] = request.Move[static_cast<size_t>(i)] && value != 0 &&
+                                       !result.Invalid[static_cast<size_t>(i)] &&
+                                       (value != StatePointerValue(recordPointers, box) || cutInPlace(box));
     }
     if (result.Invalid.any() && (!context.ConfirmInvalid || !context.ConfirmInvalid(result.Invalid))) {
         result.Outcome = RoomPointersOutcome::Cancelled;

@@ -288,8 +288,6 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
     enum class Left { WriteFailed, NotWritten };
     const auto saveCellEdit = [](RoomDocument& document, SampleRoomFile& file) {
         Saving saving(file);
-        // Save Room compares the record the room read with the file: told to write over it.
-        saving.Presenter.Answers[kRoomChangedInRomQuestion] = AlertButton::No;
         WriteCell(document, 4, 5, {.Layer1 = kSolidTile, .Bts = 0x42});
         SaveRoomContext context = saving.RoomContext();
         EXPECT_EQ(document.Save(document.SaveRequest({}), context).Status, SaveStatus::Written);
@@ -363,11 +361,58 @@ TEST_F(RoomDocumentSave, APointerSaveThatLeavesTheRecordKeepsTheListsTheRoomHeld
     }
 }
 
+// The lists' wanted lengths are the document's: set (as the count bars set them), announced as the
+// list's with no entries, taken by Save Room's request, and forgotten once a save brought the list
+// to them or a load read the room again; a length outside the bar's range is held at its end.
+TEST_F(RoomDocumentSave, TheWantedListLengthsAreTheDocumentsAndSaveRoomBringsTheListsToThem) {
+    Saving saving(file_);
+    struct Case {
+        RoomPart List;
+        int Wanted;
+        int Held; // what the document holds after the set
+    };
+    const Case cases[] = {{RoomPart::Enemies, 2, 2},
+                          {RoomPart::PLMs, 7, 7},
+                          {RoomPart::Enemies, 99, kMaxEnemies},
+                          {RoomPart::PLMs, -3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Wanted));
+        LoadInto(document_);
+        const auto length = [&] {
+            return static_cast<int>(c.List == RoomPart::PLMs ? document_.Room().PLMs.Entries.size()
+                                                             : document_.Room().Enemies.Entries.size());
+        };
+        const int loaded = length();
+        EXPECT_EQ(document_.WantedLength(c.List), loaded);
+        QSignalSpy changes(&document_, &RoomDocument::Changed);
+        EXPECT_TRUE(document_.SetWantedLength(c.List, c.Wanted));
+        ASSERT_EQ(changes.count(), 1);
+        EXPECT_EQ(changes.at(0).at(0).value<RoomChange>(),
+                  (RoomChange{.Part = c.List, .FirstEntry = 0, .EndEntry = 0}));
+        EXPECT_FALSE(document_.SetWantedLength(c.List, c.Held)) << "the same length again";
+        EXPECT_EQ(document_.WantedLength(c.List), c.Held);
+        EXPECT_EQ(length(), loaded) << "nothing changes until Save Room";
+        const SaveRoomRequest request = document_.SaveRequest({});
+        EXPECT_EQ(c.List == RoomPart::PLMs ? request.PLMCount : request.EnemyCount, c.Held);
+
+        saving.Presenter.Answers[kListGrowthQuestion] = AlertButton::Yes;
+        saving.Presenter.Answers[kMaxPLMsAlert] = AlertButton::OK;
+        SaveRoomContext context = saving.RoomContext();
+        (void)document_.Save(request, context);
+        EXPECT_EQ(length(), c.Held);
+        EXPECT_EQ(document_.WantedLength(c.List), c.Held);
+        LoadInto(document_);
+        EXPECT_EQ(document_.WantedLength(c.List), length()) << "a load forgets the wanted length";
+        // The file made anew for the next case.
+        WriteFileBytes(file_.Path, file_.Built);
+    }
+}
+
 namespace {
 
-// The cases every document's save passes, for the room document's header (Save Room Header). The
-// record byte, enemy word and PLM word wait for Save Room's field-by-field writes (not yet made). Another
-// program changes a field of the same structure the user did not edit (kept in the file and taken into the
+// The cases every document's save passes, for the room document's structures: a header byte
+// (Save Room Header), a record byte, an enemy's word and a PLM's word (Save Room). Another program
+// changes a field of the same structure the user did not edit (kept in the file and taken into the
 // document, nothing asked, a second save writes nothing), or the edited field itself (asked: Yes
 // reads again and writes nothing, No writes the edited field alone, Cancel nothing).
 enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord };
@@ -405,9 +450,13 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
         case RoomField::EnemyWord:
             ASSERT_TRUE(SetEnemyField(document_, 1, &EnemyPopulationEntry::Speed, value));
             return;
-        case RoomField::PLMWord:
-            ASSERT_TRUE(SetPLMField(document_, 1, &PLMEntry::Parameter, value));
+        case RoomField::PLMWord: {
+            // The word's low byte: the high byte stays as read.
+            const uint16_t read = document_.Room().PLMs.Entries.at(1).Parameter;
+            ASSERT_TRUE(SetPLMField(document_, 1, &PLMEntry::Parameter,
+                                    static_cast<uint16_t>((read & 0xFF00) | value)));
             return;
+        }
         }
     }
     // The other field as the document shows it (its low byte).
@@ -484,7 +533,8 @@ TEST_P(RoomDocumentThreeWay, ASaveWritesTheEditAloneAndKeepsTheFilesOtherChanges
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RoomDocumentThreeWay,
-    testing::Combine(testing::Values(RoomField::HeaderByte),
+    testing::Combine(testing::Values(RoomField::HeaderByte, RoomField::RecordByte, RoomField::EnemyWord,
+                                     RoomField::PLMWord),
                      testing::Values(OutsideChange::OtherField, OutsideChange::EditedFieldYes,
                                      OutsideChange::EditedFieldNo, OutsideChange::EditedFieldCancel)));
 

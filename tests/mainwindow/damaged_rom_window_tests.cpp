@@ -330,14 +330,23 @@ TEST_P(DamagedRomTable, AnUneditedSaveOfWhatTheLoadMendedAsksFirst) {
         SaveRoom();
         EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 0);
         EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
+        EXPECT_EQ(ReadFile(romPath_), before) << "an unedited save wrote";
         if (damage == SampleDamage::CutImage) {
-            // Bytes the image no longer reaches are refused with that reason, never offered to
-            // be written over, and nothing is written.
+            // An edit of a part the image no longer reaches (one enemy more, by the count bar's
+            // arrow) is refused with that reason, never offered to be written over, and nothing is
+            // written.
+            QScrollBar& bar = *Drive(Main()).Find<QScrollBar>("PLMEnemyScroll", 1);
+            RevealOnItsPage(Main(), bar);
+            ASSERT_TRUE(system_input::Click(bar, QPoint(bar.width() - 3, bar.height() / 2)));
+            alerts_->Buttons[kListGrowthQuestion] = AlertButton::Yes;
+            SaveRoom();
+            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
             const auto& lines = State().Log.Lines();
             EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
                 return line.find("lies past the end of the image") != std::string::npos;
             })) << "no line says why the save was refused";
             EXPECT_EQ(ReadFile(romPath_), before);
+            EXPECT_TRUE(RoomHoldsEdits(State()));
         }
         return;
     }
@@ -582,9 +591,10 @@ TEST_F(DamagedRomTest, AfterARoomFailsToLoadTheListsShowTheOpenRoom) {
                   states[static_cast<size_t>(row)]);
 }
 
-// A level-data pointer into the intro font, the level box moving its data: Save Room asks
-// question 102 (No), Save Room Pointers asks it too (No) and says "Not Saved" with the reason,
-// level_entries.txt does not take the font, and the next Save Room asks again: nothing is written.
+// A level-data pointer into the intro font, the move boxes ticked: Save Room asks question 102
+// (No); Save Room Pointers, with every pointer as the room holds it, moves no data, so it asks
+// nothing, writes nothing and says the pointers were saved; level_entries.txt does not take the
+// font, and the next Save Room asks again: nothing is written.
 TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
     OpenDamaged(SampleDamage::LevelIntoIntroFont);
     CheckMoveBoxes();
@@ -593,21 +603,23 @@ TEST_F(DamagedRomTest, SaveRoomPointersDoesNotListABlockTheLoadMended) {
     const std::string entries = EntriesText();
     alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::No;
     SaveRoom();
+    ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
     SavePointers();
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1) << "a pointer that did not change moves nothing";
     const std::string caption = Editor().windowTitle().toStdString();
-    EXPECT_NE(caption.find(kPointersNotSavedStatus), std::string::npos) << caption;
-    EXPECT_NE(caption.find("Level Data Not Moved"), std::string::npos) << caption;
+    EXPECT_NE(caption.find(kPointersSavedStatus), std::string::npos) << caption;
+    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
     EXPECT_EQ(EntriesText(), entries);
     SaveRoom();
-    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 3);
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 2);
     EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
 }
 
-// A level-data pointer into the intro font, the level box moving its data, and a Main ASM pointer
-// typed: Save Room Pointers asks question 102 before it moves anything, and Cancel ends it with
-// nothing written. The room keeps the pointers it held: the Save Room after it (Yes: over the
-// font) writes the Main ASM pointer the file holds, never the typed one, which stays in its box.
-TEST_F(DamagedRomTest, ACancelledPointerSaveLeavesTheTypedPointerInItsBoxAlone) {
+// A level-data pointer into the intro font, the move boxes ticked, and a Main ASM pointer typed:
+// Save Room Pointers moves no data (no pointer naming data changed), so it asks nothing about the
+// mended block and writes the Main ASM word alone. Save Room after it (Yes: over the font) writes
+// the room with the pointer the record now holds, which stays in its box.
+TEST_F(DamagedRomTest, APointerSaveWithTheMoveBoxesLeavesAMendedBlockToSaveRoom) {
     constexpr int64_t kMainCodeWord = 18; // of the state record
     constexpr int kMainCodeBox = 4;
     OpenDamaged(SampleDamage::LevelIntoIntroFont);
@@ -624,18 +636,21 @@ TEST_F(DamagedRomTest, ACancelledPointerSaveLeavesTheTypedPointerInItsBoxAlone) 
     QPushButton& savePointers = *Drive(Main()).Find<QPushButton>("CmdSavePointersCheck");
     RevealOnItsPage(Main(), savePointers);
     ASSERT_TRUE(system_input::Click(savePointers));
-    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
-    EXPECT_TRUE(SameBytesOutside(before, ReadFile(romPath_), {}, Header()));
+    EXPECT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 0);
+    std::vector<uint8_t> expected = before;
+    expected[field] = static_cast<uint8_t>(typed);
+    expected[field + 1] = static_cast<uint8_t>(typed >> 8);
+    EXPECT_TRUE(SameBytesOutside(expected, ReadFile(romPath_), {}, Header()));
     EXPECT_EQ(box.text().toStdString(), HexPad(typed, 4));
 
     alerts_->Buttons[kMendedLevelBlockQuestion] = AlertButton::Yes;
     alerts_->Buttons[kTooLarge] = AlertButton::OK; // the room compresses worse than the font
     SaveRoom();
-    ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 2);
+    ASSERT_EQ(alerts_->Count(kMendedLevelBlockQuestion), 1);
     ASSERT_TRUE(SavedLevel() == State().Document.Room().Room.Level) << "Save Room wrote the room";
     const std::vector<uint8_t> after = ReadFile(romPath_);
-    EXPECT_EQ(after[field], before[field]);
-    EXPECT_EQ(after[field + 1], before[field + 1]);
+    EXPECT_EQ(after[field], static_cast<uint8_t>(typed));
+    EXPECT_EQ(after[field + 1], static_cast<uint8_t>(typed >> 8));
     EXPECT_EQ(box.text().toStdString(), HexPad(typed, 4));
 }
 

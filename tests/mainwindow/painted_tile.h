@@ -1,6 +1,9 @@
 #pragma once
+#include <QApplication>
 #include <QPoint>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <optional>
@@ -13,6 +16,19 @@ inline std::optional<QPoint> ReachablePoint(QWidget& widget, QPoint at) {
     QWidget* top = widget.window();
     if (top->childAt(widget.mapTo(top, at)) != &widget) return std::nullopt;
     return at;
+}
+
+// A press, a move and a release through the top-level window: a drag by `by` from `from` of
+// `widget`.
+inline void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
+    QWindow* handle = widget.window()->windowHandle();
+    const QPoint start = widget.mapTo(widget.window(), from);
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + by / 2);
+    QTest::mouseMove(handle, start + by);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
+    QApplication::processEvents();
 }
 
 // A tile picked with the right button from one cell of the room canvas and painted with the

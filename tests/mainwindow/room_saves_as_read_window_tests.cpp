@@ -1,12 +1,22 @@
-// The main window's saves of the open room's header and state pointers against a file another
-// program changed after the room was read, through the real program on the sample: a save writes
-// only the bytes its boxes changed; where the file no longer holds what the room read there it
-// asks (Yes reads the room again, No writes over, Cancel writes nothing). Whole files compared.
+// The main window's saves of the open room (Save Room Header, Save Room Pointers, Save Room with the
+// level editor's edits) against a file another program changed after the room was read, through
+// the real program on the sample: a save writes only the fields the user changed; where the file no
+// longer holds what the room read in such a field it asks (Yes reads the room again, No writes that
+// field over it, Cancel writes nothing). Whole files compared.
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,7 +24,12 @@
 #include "core/alerts.h"
 #include "core/hex_address.h"
 #include "document/AppState.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/TileTable.h"
 #include "mainwindow/Vorna.h"
+#include "mainwindow/WindowRegistry.h"
+#include "menu_clicks.h"
+#include "painted_tile.h"
 #include "room/plm_list.h"
 #include "shown_box_input.h"
 #include "support/main_window_driver.h"
@@ -147,15 +162,16 @@ TEST_F(RoomSavesAsReadTest, AChangeWhileAMoveAsksIsAskedAboutAtTheRecordsCommit)
             EXPECT_TRUE(SameBytesOutside(ReadFile(romPath_), expected, {}));
         }
         if (answer == kAlertCancel) {
-            // The record was left as the file holds it: Save Room, told to write over the other
-            // program's change, writes the pointer the room read, never the typed one the box keeps.
+            // The record was left as the file holds it: Save Room, which writes the pointers the
+            // room holds (never the typed one the box keeps), finds the word unedited and keeps the
+            // other program's change, unasked.
             alerts_->Buttons = {{kFullPLMList, AlertButton::OK},
                                 {kRoomChangedInRomQuestion, AlertButton::No}};
             alerts_->Asked.clear();
             State().Housekeeping.SaveGraceTicks = 0;
             ASSERT_TRUE(Drive(Main()).Choose("mnuSaveRoom"));
-            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 1);
-            EXPECT_EQ(WordAt(ReadFile(romPath_), field), WordAt(file, field));
+            EXPECT_EQ(alerts_->Count(kRoomChangedInRomQuestion), 0);
+            EXPECT_EQ(WordAt(ReadFile(romPath_), field), WordAt(changed, field));
             EXPECT_EQ(mainCodeBox.text().toStdString(), HexPad(typed, 4));
         }
     }
@@ -237,6 +253,13 @@ enum class Scenario {
     AnsweredCancel,
     SecondProgramSavedFirst, // a second program's save replaced the file before the user's
 };
+
+// The answer an answered scenario gives the question.
+AlertButton AnswerOf(Scenario scenario) {
+    return scenario == Scenario::AnsweredYes  ? AlertButton::Yes
+           : scenario == Scenario::AnsweredNo ? AlertButton::No
+                                              : AlertButton::Cancel;
+}
 
 struct RoomSaveRow {
     const char* Name;
@@ -374,9 +397,7 @@ TEST_P(RoomSaveTableTest, SavesWriteOnlyTheUsersFields) {
     case Scenario::AnsweredYes:
     case Scenario::AnsweredNo:
     case Scenario::AnsweredCancel: {
-        const AlertButton answer = scenario == Scenario::AnsweredYes  ? AlertButton::Yes
-                                   : scenario == Scenario::AnsweredNo ? AlertButton::No
-                                                                      : AlertButton::Cancel;
+        const AlertButton answer = AnswerOf(scenario);
         Type(typed);
         WriteInPlace(expected, Row().Field, conflicting);
         WriteInPlace(expected, Row().Other, others);
@@ -410,7 +431,8 @@ TEST_P(RoomSaveTableTest, SavesWriteOnlyTheUsersFields) {
     }
 }
 
-std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<RoomSaveRow, Scenario>>& info) {
+template <typename Row>
+std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<Row, Scenario>>& info) {
     static const char* const kScenarioNames[] = {
         "OtherFieldChanged", "CancelledThenNeighbour", "Yes", "No", "Cancel", "SecondProgramSavedFirst"};
     return std::string(std::get<0>(info.param).Name) + "_" +
@@ -423,6 +445,339 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
                                          Scenario::AnsweredYes, Scenario::AnsweredNo,
                                          Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
-    RoomSaveCaseName);
+    RoomSaveCaseName<RoomSaveRow>);
+
+// Save Room against another program's writes (and a second program's save, which replaces the
+// file), with the room's edits made as the user makes them: the music track chosen in the state
+// panel (a field of the state record), an enemy's and a PLM's marker dragged in the level editor
+// (the lists' words and bytes), a tile painted with a tile of the room or with a block picked from
+// the tile table (the level data, one compressed block). Save Room writes the fields the user
+// changed and nothing else; a field of the room another program changed that the user did not is
+// kept in the file and taken into the room; where the file changed what the user changed it asks
+// (Yes reads the room again, No writes the edited fields alone, a block whole, Cancel nothing).
+constexpr int64_t kEnemyXWord = 2;      // of an enemy entry
+constexpr int64_t kEnemySpeedWord = 12; // of an enemy entry
+constexpr int64_t kPLMXByte = 2;        // of a PLM entry
+constexpr int64_t kMusicTrackByte = 4;  // of the state record
+
+enum class RoomEdit { MusicTrack, EnemyMarker, PLMMarker, Tile, TileTableBlock };
+
+struct SaveRoomRow {
+    const char* Name;
+    RoomEdit Edit;
+};
+
+const SaveRoomRow kSaveRoomRows[] = {{"StateRecord", RoomEdit::MusicTrack},
+                                     {"EnemyList", RoomEdit::EnemyMarker},
+                                     {"PLMList", RoomEdit::PLMMarker},
+                                     {"LevelEditor", RoomEdit::Tile},
+                                     {"TileTable", RoomEdit::TileTableBlock}};
+
+// A key to the widget that holds the focus of its window.
+void KeyThroughWindow(QWidget& focus, Qt::Key key) {
+    focus.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(focus.window()->windowHandle(), key);
+    QApplication::processEvents();
+}
+
+class SaveRoomTableTest : public ShownSampleRoomTest,
+                          public ::testing::WithParamInterface<std::tuple<SaveRoomRow, Scenario>> {
+  protected:
+    // The sample's room 78040 in its default state (enemies, PLMs), the level editor open.
+    void SetUp() override {
+        ShownSampleRoomTest::SetUp();
+        if (HasFatalFailure()) return;
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                        Drive(Main()).Find<QAction>("mnuWindows", 0)); // the Level Editor
+        ASSERT_TRUE(Editor().isVisible());
+        QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
+        for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
+            KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
+        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
+        if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
+        ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
+        ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
+        ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
+        ASSERT_EQ(ReadFile(romPath_), original_) << "choosing the room wrote";
+        State().Housekeeping.IgnoreNextClick = false;
+        alerts_->Asked.clear();
+    }
+
+    const SaveRoomRow& Row() const { return std::get<0>(GetParam()); }
+    bool EditsBlock() const { return Row().Edit == RoomEdit::Tile || Row().Edit == RoomEdit::TileTableBlock; }
+    int64_t EnemyList() { return State().Document.Room().Enemies.ListOffset; }
+    int64_t PLMList() { return State().Document.Room().PLMs.ListOffset; }
+    int64_t Record() { return State().Document.Room().Room.StateDataOffset; }
+    int64_t Block() { return SnesLongToPc(State().Document.Room().Room.StateData.LevelDataPointer, false); }
+    // The block's place in the sample: what a save of the block may write.
+    std::pair<int64_t, int64_t> BlockRange() {
+        int64_t end = Block();
+        for (const PlacedBlock& placed : rom_->Blocks())
+            if (placed.pc == Block()) end = placed.End();
+        EXPECT_GT(end, Block());
+        return {static_cast<int64_t>(At(Block())), static_cast<int64_t>(At(end))};
+    }
+    // The edited field: the record's music track, enemy 0's X and Y words, PLM 0's X and Y bytes,
+    // or the level block.
+    std::pair<int64_t, int64_t> FieldRange() {
+        if (EditsBlock()) return BlockRange();
+        if (Row().Edit == RoomEdit::MusicTrack) {
+            const auto at = static_cast<int64_t>(At(Record() + kMusicTrackByte));
+            return {at, at + 1};
+        }
+        if (Row().Edit == RoomEdit::PLMMarker) {
+            const auto at = static_cast<int64_t>(At(PLMList() + kPLMXByte));
+            return {at, at + 2};
+        }
+        const auto at = static_cast<int64_t>(At(EnemyList() + kEnemyXWord));
+        return {at, at + 4};
+    }
+    // A byte of the edited field another program changes: the music track, enemy 0's X, PLM 0's
+    // X, or in the block the operand of the first literal or fill that writes past the size word
+    // (the block still reads, as long as before).
+    int64_t ConflictByte(const std::vector<uint8_t>& file) {
+        if (Row().Edit == RoomEdit::MusicTrack) return Record() + kMusicTrackByte;
+        if (Row().Edit == RoomEdit::EnemyMarker) return EnemyList() + kEnemyXWord;
+        if (Row().Edit == RoomEdit::PLMMarker) return PLMList() + kPLMXByte;
+        int64_t at = Block();
+        int64_t out = 0;
+        while (file[At(at)] != 0xFF) {
+            const uint8_t first = file[At(at)];
+            const bool wide = (first & 0xE0) == 0xE0;
+            const int command = wide ? (first >> 2) & 7 : first >> 5;
+            const int64_t length = (wide ? ((first & 3) << 8 | file[At(at + 1)]) : (first & 0x1F)) + 1;
+            const int64_t operand = at + (wide ? 2 : 1);
+            if (out + length > 2 && (command == 0 || command == 1 || command == 3))
+                return operand + (command == 0 ? std::max<int64_t>(0, 2 - out) : 0);
+            constexpr int kOperandBytes[] = {0, 1, 2, 1, 2, 2, 1, 1};
+            at = operand + (command == 0 ? length : kOperandBytes[command]);
+            out += length;
+        }
+        ADD_FAILURE() << "no literal or fill in the block";
+        return at;
+    }
+
+    void Edit() {
+        State().Housekeeping.IgnoreNextClick = false;
+        const RoomContent before = RoomContentOf(State().Document.Room(), {});
+        switch (Row().Edit) {
+        case RoomEdit::MusicTrack: {
+            // The next item of the state panel's music list, chosen with the arrow key.
+            QComboBox& music = *Drive(Main()).Find<QComboBox>("MusicTrack1");
+            Reveal(music);
+            const uint8_t was = State().Document.StateValues().MusicTrack;
+            KeyThroughWindow(music, music.currentIndex() + 1 < music.count() ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(State().Document.StateValues().MusicTrack, was) << "the music track did not change";
+            return;
+        }
+        case RoomEdit::Tile: {
+            const int width = State().Geometry.RoomWidthTiles;
+            ASSERT_TRUE(PaintReachableTile(*Editor().RoomLevel, State().Document.Room().Room.Level,
+                                           State().Geometry.TileSize, width,
+                                           8u * static_cast<size_t>(width)));
+            break;
+        }
+        case RoomEdit::TileTableBlock:
+            PaintTileTableBlock();
+            break;
+        case RoomEdit::EnemyMarker:
+        case RoomEdit::PLMMarker: {
+            QLabel& marker =
+                Row().Edit == RoomEdit::EnemyMarker ? *Editor().EnemyBox[0] : *Editor().PLMBox[0];
+            ASSERT_TRUE(marker.isVisible());
+            const std::optional<QPoint> at = ReachablePoint(marker, marker.rect().center());
+            ASSERT_TRUE(at) << "the marker lies under another widget";
+            const int t = State().Geometry.TileSize;
+            DragThroughWindow(marker, *at, QPoint(2 * t, t));
+            break;
+        }
+        }
+        ASSERT_FALSE(RoomContentOf(State().Document.Room(), {}) == before) << "the edit changed nothing";
+    }
+    // A block picked with a click on the tile table's sheet (the next one each time) and painted
+    // with the left button onto the first reachable cell of the room that holds another tile.
+    void PaintTileTableBlock() {
+        TileTable& table = Windows().TileTableWindow();
+        if (!table.isVisible())
+            ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
+                            Drive(Main()).Find<QAction>("mnuWindows", 1)); // the Tile Table
+        ASSERT_TRUE(table.isVisible());
+        table.Hooks.SetBlockTypePicker = [](int, const std::string&) {};
+        const int z = State().Geometry.TableTileSize == 32 ? 32 : 16;
+        const QPoint block((8 + picks_) * z + 3, 9 * z + 3);
+        ++picks_;
+        ASSERT_TRUE(system_input::MovePointer(*table.MenuPicture1, block));
+        ASSERT_TRUE(system_input::Click(*table.MenuPicture1, block));
+        const uint16_t brush = State().Clipboard.Active.ClipTiles.at(0).Word;
+        const LevelData& level = State().Document.Room().Room.Level;
+        const int t = State().Geometry.TileSize;
+        const int width = State().Geometry.RoomWidthTiles;
+        for (size_t cell = 0; cell < level.Layer1.size() && cell < 8u * static_cast<size_t>(width); ++cell) {
+            if (level.Layer1[cell].Word == brush) continue;
+            const std::optional<QPoint> at =
+                ReachablePoint(*Editor().RoomLevel, QPoint(static_cast<int>(cell) % width * t + t / 2,
+                                                           static_cast<int>(cell) / width * t + t / 2));
+            if (!at) continue;
+            ASSERT_TRUE(system_input::Click(*Editor().RoomLevel, *at));
+            return;
+        }
+        ADD_FAILURE() << "no reachable cell to paint";
+    }
+    int picks_ = 0;
+    // The user's edit is still the room's and not the file's (after a cancelled question).
+    bool EditHeld() {
+        if (Row().Edit != RoomEdit::MusicTrack) return State().Document.Modified();
+        return State().Document.StateValues().MusicTrack !=
+               ReadFile(romPath_)[At(Record() + kMusicTrackByte)];
+    }
+    // `expected` with the edited field as the room holds it (a block: as the file holds it, once
+    // the file's block is checked to read as the room's cells).
+    void PutEdit(std::vector<uint8_t>& expected) {
+        const auto [start, end] = FieldRange();
+        if (Row().Edit == RoomEdit::MusicTrack) {
+            expected[static_cast<size_t>(start)] = State().Document.StateValues().MusicTrack;
+            return;
+        }
+        if (Row().Edit == RoomEdit::PLMMarker) {
+            const PLMEntry& plm = State().Document.Room().PLMs.Entries.at(0);
+            expected[static_cast<size_t>(start)] = plm.X;
+            expected[static_cast<size_t>(start) + 1] = plm.Y;
+            return;
+        }
+        if (EditsBlock()) {
+            EXPECT_EQ(SavedLevel().Layer1, State().Document.Room().Room.Level.Layer1);
+            const std::vector<uint8_t> file = ReadFile(romPath_);
+            std::copy(file.begin() + start, file.begin() + end, expected.begin() + start);
+            return;
+        }
+        const EnemyPopulationEntry& enemy = State().Document.Room().Enemies.Entries.at(0);
+        const auto at = static_cast<size_t>(start);
+        expected[at] = static_cast<uint8_t>(enemy.X);
+        expected[at + 1] = static_cast<uint8_t>(enemy.X >> 8);
+        expected[at + 2] = static_cast<uint8_t>(enemy.Y);
+        expected[at + 3] = static_cast<uint8_t>(enemy.Y >> 8);
+    }
+    void WriteInPlace(std::vector<uint8_t>& file, int64_t pc, uint8_t value) {
+        file[At(pc)] = value;
+        ASSERT_TRUE(WriteByteInPlace(romPath_, At(pc), value));
+    }
+    std::vector<int> SaveRoomAnswering(AlertButton answer) {
+        alerts_->Buttons = {{kRoomChangedInRomQuestion, answer}};
+        alerts_->Asked.clear();
+        State().Housekeeping.SaveGraceTicks = 0;
+        ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainROM")},
+                        Drive(Main()).Find<QAction>("mnuSaveRoom"));
+        return alerts_->Asked;
+    }
+    bool FileIs(const std::vector<uint8_t>& expected) {
+        return SameBytesOutside(ReadFile(romPath_), expected, {});
+    }
+    uint16_t SpeedShown() { return State().Document.Room().Enemies.Entries.at(0).Speed; }
+};
+
+TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
+    const Scenario scenario = std::get<1>(GetParam());
+    const std::vector<int> none;
+    const std::vector<int> asked{kRoomChangedInRomQuestion};
+    std::vector<uint8_t> expected = original_;
+    const int64_t speed = EnemyList() + kEnemySpeedWord;
+    const auto otherSpeed = static_cast<uint8_t>(expected[At(speed)] ^ 0x33);
+
+    switch (scenario) {
+    case Scenario::OtherFieldChanged: {
+        // Another program changes enemy 0's speed and the state's setup code.
+        WriteInPlace(expected, speed, otherSpeed);
+        WriteInPlace(expected, Record() + kSetupCodeWord,
+                     static_cast<uint8_t>(expected[At(Record() + kSetupCodeWord)] ^ 0x01));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed) << "the room does not show the file's speed";
+        for (int edit = 0; edit < 2; ++edit) {
+            Edit();
+            EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+            PutEdit(expected);
+            EXPECT_TRUE(FileIs(expected)) << "save " << edit + 1;
+        }
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        break;
+    }
+    case Scenario::CancelledThenNeighbour: {
+        Edit();
+        const int64_t conflict = ConflictByte(expected);
+        WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::Cancel), asked);
+        EXPECT_TRUE(FileIs(expected));
+        alerts_->Asked.clear();
+        SavePointers();
+        EXPECT_EQ(alerts_->Asked, none);
+        EXPECT_TRUE(FileIs(expected)) << "Save Room Pointers wrote";
+        Reveal(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck"));
+        ASSERT_TRUE(system_input::Click(*Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck")));
+        EXPECT_EQ(alerts_->Asked, none);
+        EXPECT_TRUE(FileIs(expected)) << "Save Room Header wrote";
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::Cancel), asked) << "not asked again";
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), asked);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
+        break;
+    }
+    case Scenario::AnsweredYes:
+    case Scenario::AnsweredNo:
+    case Scenario::AnsweredCancel: {
+        const AlertButton answer = AnswerOf(scenario);
+        Edit();
+        const int64_t conflict = ConflictByte(expected);
+        WriteInPlace(expected, conflict, static_cast<uint8_t>(expected[At(conflict)] ^ 0x5A));
+        WriteInPlace(expected, speed, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(answer), asked);
+        if (EditsBlock()) {
+            EXPECT_NE(alerts_->Texts.back().find("one compressed block"), std::string::npos)
+                << alerts_->Texts.back();
+        }
+        if (answer == AlertButton::No) PutEdit(expected); // the edited fields alone, a block whole
+        EXPECT_TRUE(FileIs(expected));
+        if (answer == AlertButton::Cancel) {
+            EXPECT_TRUE(EditHeld());
+            break;
+        }
+        // Read again, or written: the room holds the file; a save asks and writes nothing.
+        EXPECT_FALSE(EditHeld());
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected));
+        break;
+    }
+    case Scenario::SecondProgramSavedFirst: {
+        // A first save; then the second program's save replaces the file, as this program's own
+        // saves do, before the next edit is saved.
+        Edit();
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
+        expected[At(speed)] = otherSpeed;
+        const fs::path beside = romPath_.string() + ".second";
+        WriteFileBytes(beside, expected);
+        fs::rename(beside, romPath_);
+        Edit();
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        PutEdit(expected);
+        EXPECT_TRUE(FileIs(expected));
+        EXPECT_EQ(SpeedShown() & 0xFF, otherSpeed);
+        EXPECT_EQ(SaveRoomAnswering(AlertButton::No), none);
+        EXPECT_TRUE(FileIs(expected)) << "a save with nothing edited wrote";
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveRoomRows, SaveRoomTableTest,
+    ::testing::Combine(::testing::ValuesIn(kSaveRoomRows),
+                       ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
+                                         Scenario::AnsweredYes, Scenario::AnsweredNo,
+                                         Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
+    RoomSaveCaseName<SaveRoomRow>);
 
 } // namespace

@@ -315,12 +315,14 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
 }
 
 // A damaged pointer that makes two parts of one save write the same bytes (here the scroll
-// data aimed at the state's own record) refuses the whole save: nothing is written.
+// data aimed at the state's own record, at its music track, which the user changed) refuses the
+// whole save: nothing is written.
 TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
+    constexpr int64_t kMusicTrackByte = 4; // of the state record
     OpenSample();
     const int64_t recordPc = State().Document.Room().Room.StateDataOffset;
     RoomStateRecord record = State().Document.Room().Room.StateData;
-    record.ScrollPointer = static_cast<uint16_t>(0x8000 | (recordPc & 0x7FFF));
+    record.ScrollPointer = static_cast<uint16_t>(0x8000 | ((recordPc + kMusicTrackByte) & 0x7FFF));
     std::vector<uint8_t> file = ReadFile(romPath_);
     const auto bytes = RoomStateRecordBytes(record);
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(Header() + recordPc));
@@ -333,6 +335,7 @@ TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
         LevelTile::Make(0x0101, false, false, BlockType::Solid);
     PushTileUndo(State().Document.RoomInPlace().TileUndo, State().Document.RoomInPlace().Room.Level,
                  State().Document.RoomInPlace().UndoMenu);
+    ASSERT_TRUE(State().Document.SetMusicTrack(static_cast<uint8_t>(record.MusicTrack ^ 0x01)));
     SaveRoom();
     EXPECT_EQ(ReadFile(romPath_), file);
     EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";

@@ -387,10 +387,10 @@ TEST_P(SavesWithinReadTest, TheFileHoldsWhatWasReadAndWhatWasEdited) {
     EXPECT_EQ(alerts_->Count(kSaveRoomChanges), 0) << "nothing was left unsaved";
 }
 
-// Another program rewrites a byte of the state record while the list-growth question of Save Room
-// is open: the commit compares what the room was read from with the file as it then stands and
-// asks question 105. Yes reads the room again, No writes over, Cancel writes nothing and keeps the
-// edits.
+// Another program rewrites a byte of the enemy list, which the user made longer, while the
+// list-growth question of Save Room is open: the commit compares what the room was read from with
+// the file as it then stands where it writes and asks question 105. Yes reads the room again, No
+// writes over, Cancel writes nothing and keeps the edits.
 TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
     for (const AlertButton answer : {AlertButton::Yes, AlertButton::No, AlertButton::Cancel}) {
         SCOPED_TRACE(answer == AlertButton::Yes ? "Yes" : answer == AlertButton::No ? "No" : "Cancel");
@@ -409,10 +409,9 @@ TEST_F(SavesWithinReadTest, AChangeWhileSaveRoomAsksIsAskedAboutAtTheCommit) {
         RaiseEnemyBar();
         const std::vector<uint8_t> before = Image();
         std::vector<uint8_t> changed = before;
-        // The setup code's low byte of the state record, which Save Room writes (the header is
-        // Save Room Header's: Save Room neither writes it nor asks about it).
-        const auto setupCode = static_cast<size_t>(State().Document.Room().Room.StateDataOffset + 24);
-        changed[setupCode] ^= 0x01;
+        // The first enemy's Y: the grown list is written whole.
+        const auto enemyY = static_cast<size_t>(State().Document.Room().Enemies.ListOffset + 4);
+        changed[enemyY] ^= 0x01;
         alerts_->WhileAsked = [&](int index) {
             if (index == kListGrowthQuestion) WriteFileBytes(romPath_, changed);
         };

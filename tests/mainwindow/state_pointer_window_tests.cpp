@@ -203,8 +203,10 @@ TEST_F(StatePointerWindowTest, AWidenedRoomKeepsItsLevelDataWhenItNoLongerFits) 
         << "the block and the ones after it are as they were";
     EXPECT_EQ(LongInFile(recordPc), levelPointer);
     EXPECT_EQ(after[recordPc + 18] | after[recordPc + 19] << 8, 0x8321);
-    EXPECT_TRUE(Editor().windowTitle().endsWith(kLevelDataKeptStatus))
+    // The level data lies where the record names it: it is left to Save Room, still unsaved.
+    EXPECT_TRUE(Editor().windowTitle().endsWith(kPointersSavedStatus))
         << Editor().windowTitle().toStdString();
+    EXPECT_TRUE(State().Document.LevelDataResizePending());
 }
 
 // Reading another population from its pointer: the markers show it, and a reload keeps it.

@@ -865,18 +865,6 @@ std::optional<QPoint> Reachable(QWidget& widget, QPoint at) {
     return at;
 }
 
-// A press, a move and a release through the top-level window: a drag by `by`.
-void DragThroughWindow(QWidget& widget, QPoint from, QPoint by) {
-    QWindow* handle = widget.window()->windowHandle();
-    const QPoint start = InWindow(widget, from);
-    QTest::mouseMove(handle, start);
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    QTest::mouseMove(handle, start + by / 2);
-    QTest::mouseMove(handle, start + by);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
-    QApplication::processEvents();
-}
-
 class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterface<RoomEditCase> {
   protected:
     // The file as Save Room of the edit writes it, from a program of its own before this one.

@@ -201,9 +201,10 @@ TEST_F(StatePointerSaveTest, ASharedOldBlockKeepsItsLine) {
     EXPECT_NE(entries.find(HexPad(kSampleFreeLevelStretch.start, 6)), std::string::npos) << entries;
 }
 
-// A grown room does not fit its listed space: the level data and its pointer are kept without
-// a question, also within the grace after a save, so nothing past the block is written.
-TEST_F(StatePointerSaveTest, GrownLevelDataIsKeptUnasked) {
+// A grown room does not fit its listed space: a pointer save, which moves no data to where it
+// already lies, leaves the level data and its pointer to Save Room without a question, also within
+// the grace after a save, so nothing past the block is written.
+TEST_F(StatePointerSaveTest, GrownLevelDataIsLeftToSaveRoomUnasked) {
     Open();
     const int64_t levelPc = SnesLongToPc(open_.Room.StateData.LevelDataPointer, false);
     const uint32_t levelPointer = RecordNow().LevelDataPointer;
@@ -215,9 +216,8 @@ TEST_F(StatePointerSaveTest, GrownLevelDataIsKeptUnasked) {
         Type(P::Scrolls, grace == 0 ? "0001" : "0002");
         const RoomPointersResult result = Save();
         ASSERT_EQ(result.Outcome, RoomPointersOutcome::Saved) << result.Message;
-        EXPECT_TRUE(result.LevelSpaceExceeded);
-        EXPECT_TRUE(result.KeptOld[0]);
-        EXPECT_EQ(result.Status, kLevelDataKeptStatus);
+        EXPECT_FALSE(result.Moved[0]);
+        EXPECT_EQ(result.Status, kPointersSavedStatus);
         EXPECT_TRUE(presenter_.Shown.empty());
         const std::vector<uint8_t> now = ImageNow();
         std::vector<uint8_t> image = before_;
