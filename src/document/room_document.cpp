@@ -7,6 +7,7 @@
 #include "core/hex_address.h"
 #include "room/room_header.h"
 #include "room/room_state_record.h"
+#include "room/scroll_data.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ constexpr int kMode7MapSide = 128;
 
 // What a save read anew into the room's base after it wrote: Save Room everything but the header,
 // the resized level data its block, a pointer save the record.
-constexpr std::string_view kSaveRoomPartNames[] = {kStateRecordPart, kLevelDataPart, "enemy list",
-                                                   "PLM list"};
+constexpr std::string_view kSaveRoomPartNames[] = {kStateRecordPart, kLevelDataPart, kScrollDataPart,
+                                                   "enemy list", "PLM list"};
 constexpr std::span<const std::string_view> kSaveRoomParts(kSaveRoomPartNames);
 constexpr std::string_view kLevelDataPartNames[] = {kLevelDataPart};
 constexpr std::span<const std::string_view> kLevelDataParts(kLevelDataPartNames);
@@ -357,6 +358,16 @@ void RoomDocument::TakeListsFromFile(const RomProfile& profile) {
             if (const auto clear = rom->Bytes(enemies.ClearRoomCountOffset, 1))
                 enemies.ClearRoomCount = (*clear)[0];
         }
+    // The screens' scroll values where the record still names the bytes the room read.
+    RoomScrolls& scrolls = room_.Scrolls;
+    const uint16_t scrollPointer = room_.Room.StateData.ScrollPointer;
+    if (!scrolls.NoScrollData && scrollPointer >= kFirstScrollDataPointer) {
+        const RoomScrolls file = ReadScrollData(*rom, profile.ScrollBank, room_.Room.RoomHeader.Width,
+                                                room_.Room.RoomHeader.Height, scrollPointer);
+        if (file.ScrollDataOffset == scrolls.ScrollDataOffset &&
+            file.ScrollValues.size() == scrolls.ScrollValues.size())
+            scrolls.ScrollValues = file.ScrollValues;
+    }
     PLMList& plms = room_.PLMs;
     const int size = PLMEntrySize(profile);
     const auto plmCount = static_cast<int>(plms.Entries.size());

@@ -229,7 +229,13 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
     open.Scrolls.NoScrollData = record.ScrollPointer < kFirstScrollDataPointer;
     if (!open.Scrolls.NoScrollData) {
         open.Scrolls.ScrollDataOffset = scrollOffset;
-        (void)StageScrollData(open.Scrolls, tx); // it only stages or finds nothing to stage
+        // One field a byte: a screen's value (a packed byte holds four) the user did not change is
+        // not written.
+        const std::vector<uint8_t> scrollBytes = ScrollBytesForSave(open.Scrolls);
+        const auto end = scrollOffset + static_cast<int64_t>(scrollBytes.size());
+        tx.AllowWithinBank(scrollOffset, end);
+        WriteEditedFields(tx, context.Rom, context.Base, scrollOffset, scrollBytes,
+                          std::vector<int>(scrollBytes.size(), 1));
     }
     result.StateStaged = true;
 

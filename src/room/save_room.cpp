@@ -1,4 +1,5 @@
 #include "room/save_room.h"
+#include "room/scroll_data.h"
 
 #include <algorithm>
 #include <tuple>
@@ -377,6 +378,10 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
         const int32_t size = GetCompressedSize(session, rom.RomBase() + levelPc, sizes);
         AddPart(read, rom, kLevelDataPart, levelPc, levelPc + std::max(size, 1));
     }
+    if (!open.Scrolls.NoScrollData)
+        AddPart(read, rom, kScrollDataPart, open.Scrolls.ScrollDataOffset,
+                open.Scrolls.ScrollDataOffset +
+                    static_cast<int64_t>(ScrollBytesForSave(open.Scrolls).size()));
     if (const int64_t list = open.Enemies.ListOffset; list > 0)
         AddPart(read, rom, "enemy list", list,
                 std::max(open.Enemies.ClearRoomCountOffset + 1,

@@ -158,6 +158,7 @@ RomBytesAsRead ReadOpenRoomBytes(const RomReader& rom, const RomProfile& profile
 // The names of its parts.
 inline constexpr const char* kRoomHeaderPart = "room header";
 inline constexpr const char* kStateRecordPart = "state record";
+inline constexpr const char* kScrollDataPart = "scroll data";
 inline constexpr const char* kLevelDataPart = "level data";
 // `now` (a read of the room's bytes) where each part that lies where a part of `old` lay keeps the
 // old part's bytes, unless its name is one of `fresh`: what a save did not write stays as it was read.

@@ -411,11 +411,12 @@ TEST_F(RoomDocumentSave, TheWantedListLengthsAreTheDocumentsAndSaveRoomBringsThe
 namespace {
 
 // The cases every document's save passes, for the room document's structures: a header byte
-// (Save Room Header), a record byte, an enemy's word and a PLM's word (Save Room). Another program
+// (Save Room Header), a record byte, an enemy's word, a PLM's word and a screen's scroll value
+// (Save Room). Another program
 // changes a field of the same structure the user did not edit (kept in the file and taken into the
 // document, nothing asked, a second save writes nothing), or the edited field itself (asked: Yes
 // reads again and writes nothing, No writes the edited field alone, Cancel nothing).
-enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord };
+enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord, ScrollByte };
 enum class OutsideChange { OtherField, EditedFieldYes, EditedFieldNo, EditedFieldCancel };
 
 class RoomDocumentThreeWay : public RoomDocumentTest,
@@ -436,6 +437,8 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
             return {at(open.Enemies.ListOffset + kEnemyEntrySize + 12), at(open.Enemies.ListOffset + 2)};
         case RoomField::PLMWord:
             return {at(open.PLMs.ListOffset + PLMEntrySize(file_.Profile) + 4), at(open.PLMs.ListOffset + 2)};
+        case RoomField::ScrollByte:
+            return {at(open.Scrolls.ScrollDataOffset + 1), at(open.Scrolls.ScrollDataOffset)};
         }
         return {};
     }
@@ -457,6 +460,9 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
                                     static_cast<uint16_t>((read & 0xFF00) | value)));
             return;
         }
+        case RoomField::ScrollByte:
+            ASSERT_TRUE(SetScrollValue(document_, 1, value));
+            return;
         }
     }
     // The other field as the document shows it (its low byte).
@@ -471,6 +477,8 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
             return static_cast<uint8_t>(open.Enemies.Entries.at(0).X);
         case RoomField::PLMWord:
             return open.PLMs.Entries.at(0).X;
+        case RoomField::ScrollByte:
+            return open.Scrolls.ScrollValues.at(0);
         }
         return 0;
     }
@@ -534,7 +542,7 @@ TEST_P(RoomDocumentThreeWay, ASaveWritesTheEditAloneAndKeepsTheFilesOtherChanges
 INSTANTIATE_TEST_SUITE_P(
     Fields, RoomDocumentThreeWay,
     testing::Combine(testing::Values(RoomField::HeaderByte, RoomField::RecordByte, RoomField::EnemyWord,
-                                     RoomField::PLMWord),
+                                     RoomField::PLMWord, RoomField::ScrollByte),
                      testing::Values(OutsideChange::OtherField, OutsideChange::EditedFieldYes,
                                      OutsideChange::EditedFieldNo, OutsideChange::EditedFieldCancel)));
 
