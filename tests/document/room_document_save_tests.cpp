@@ -408,15 +408,44 @@ TEST_F(RoomDocumentSave, TheWantedListLengthsAreTheDocumentsAndSaveRoomBringsThe
     }
 }
 
+// Scroll bytes the room read are written screen by screen, where the user changed them: another
+// program's change to a screen the user did not touch stays in the file, and the room shows it.
+TEST_F(RoomDocumentSave, AnotherProgramsScrollValueIsKeptAndShownAfterEachSave) {
+    Saving saving(file_);
+    LoadInto(document_);
+    // The state gets scroll bytes of its own: the first save writes them whole.
+    document_.Apply(RoomChange{.Part = RoomPart::StateValues},
+                    [](OpenRoom& open) { open.Room.StatePointerValues.ScrollPointer = kScrollPointer; });
+    ASSERT_TRUE(SetScrollValue(document_, 0, 2));
+    SaveRoomContext first = saving.RoomContext();
+    ASSERT_EQ(document_.Save(document_.SaveRequest({}), first).Status, SaveStatus::Written);
+    const auto at = [this](int64_t pc) { return static_cast<size_t>(file_.Profile.FileOffset(pc)); };
+    std::vector<uint8_t> expected = ReadFile(file_.Path);
+    ASSERT_EQ(expected.at(at(kScrollPc)), 2);
+
+    // Another program turns the screen blue; the user changes the music track and saves, twice.
+    expected[at(kScrollPc)] = 1;
+    ASSERT_TRUE(WriteByteInPlace(file_.Path, at(kScrollPc), 1));
+    ASSERT_TRUE(document_.SetMusicTrack(0x0C));
+    expected[at(document_.Room().Room.StateDataOffset + 4)] = 0x0C;
+    for (const char* save : {"the first save", "the second save"}) {
+        saving.Presenter.Shown.clear();
+        SaveRoomContext context = saving.RoomContext();
+        (void)document_.Save(document_.SaveRequest({}), context);
+        EXPECT_TRUE(saving.Presenter.Shown.empty()) << save;
+        EXPECT_EQ(ChangedOffsets(expected, ReadFile(file_.Path)), std::vector<int64_t>{}) << save;
+        EXPECT_EQ(document_.Room().Scrolls.ScrollValues.at(0), 1) << save << ": the room shows the file";
+    }
+}
+
 namespace {
 
 // The cases every document's save passes, for the room document's structures: a header byte
-// (Save Room Header), a record byte, an enemy's word, a PLM's word and a screen's scroll value
-// (Save Room). Another program
+// (Save Room Header), a record byte, an enemy's word and a PLM's word (Save Room). Another program
 // changes a field of the same structure the user did not edit (kept in the file and taken into the
 // document, nothing asked, a second save writes nothing), or the edited field itself (asked: Yes
 // reads again and writes nothing, No writes the edited field alone, Cancel nothing).
-enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord, ScrollByte };
+enum class RoomField { HeaderByte, RecordByte, EnemyWord, PLMWord };
 enum class OutsideChange { OtherField, EditedFieldYes, EditedFieldNo, EditedFieldCancel };
 
 class RoomDocumentThreeWay : public RoomDocumentTest,
@@ -437,8 +466,6 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
             return {at(open.Enemies.ListOffset + kEnemyEntrySize + 12), at(open.Enemies.ListOffset + 2)};
         case RoomField::PLMWord:
             return {at(open.PLMs.ListOffset + PLMEntrySize(file_.Profile) + 4), at(open.PLMs.ListOffset + 2)};
-        case RoomField::ScrollByte:
-            return {at(open.Scrolls.ScrollDataOffset + 1), at(open.Scrolls.ScrollDataOffset)};
         }
         return {};
     }
@@ -460,9 +487,6 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
                                     static_cast<uint16_t>((read & 0xFF00) | value)));
             return;
         }
-        case RoomField::ScrollByte:
-            ASSERT_TRUE(SetScrollValue(document_, 1, value));
-            return;
         }
     }
     // The other field as the document shows it (its low byte).
@@ -477,8 +501,6 @@ class RoomDocumentThreeWay : public RoomDocumentTest,
             return static_cast<uint8_t>(open.Enemies.Entries.at(0).X);
         case RoomField::PLMWord:
             return open.PLMs.Entries.at(0).X;
-        case RoomField::ScrollByte:
-            return open.Scrolls.ScrollValues.at(0);
         }
         return 0;
     }
@@ -542,7 +564,7 @@ TEST_P(RoomDocumentThreeWay, ASaveWritesTheEditAloneAndKeepsTheFilesOtherChanges
 INSTANTIATE_TEST_SUITE_P(
     Fields, RoomDocumentThreeWay,
     testing::Combine(testing::Values(RoomField::HeaderByte, RoomField::RecordByte, RoomField::EnemyWord,
-                                     RoomField::PLMWord, RoomField::ScrollByte),
+                                     RoomField::PLMWord),
                      testing::Values(OutsideChange::OtherField, OutsideChange::EditedFieldYes,
                                      OutsideChange::EditedFieldNo, OutsideChange::EditedFieldCancel)));
 
