@@ -395,12 +395,7 @@ TEST_F(MapEditorTest, TheRoomMovedOnTheMapIsTheHeaderSaveRoomHeaderWrites) {
     EXPECT_EQ(map.Target3->geometry(), QRect(80, 56, 9, 9));
     EXPECT_EQ(ReadFile(romPath_), before) << "nothing is written before a save";
 
-    QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck");
-    for (size_t page = 0;
-         page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !save.isVisible(); ++page)
-        system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
-    ASSERT_TRUE(save.isVisible());
-    ASSERT_TRUE(system_input::Click(save));
+    ASSERT_TRUE(Drive(Main()).ClickOnItsPage("CmdSaveHeaderCheck", "PageOption"));
     std::vector<uint8_t> expected = before;
     expected[static_cast<size_t>(room + 2)] = 0x0A; // map X
     expected[static_cast<size_t>(room + 3)] = 0x06; // map Y

@@ -45,12 +45,7 @@ class MapSaveWindowTest : public SampleProgramTest {
     }
     // "Save Room Header" clicked, its page of the header panel shown first.
     void ClickSaveRoomHeader() {
-        QPushButton& save = *Drive(Main()).Find<QPushButton>("CmdSaveHeaderCheck");
-        for (size_t page = 0;
-             page < Drive(Main()).FindAll<QRadioButton>("PageOption").size() && !save.isVisible(); ++page)
-            system_input::Click(*Drive(Main()).Find<QRadioButton>("PageOption", page));
-        ASSERT_TRUE(save.isVisible());
-        ASSERT_TRUE(system_input::Click(save));
+        ASSERT_TRUE(Drive(Main()).ClickOnItsPage("CmdSaveHeaderCheck", "PageOption"));
     }
     uint16_t FileWord(const std::vector<uint8_t>& file, int64_t pc) {
         return static_cast<uint16_t>(file[pc] | file[pc + 1] << 8);

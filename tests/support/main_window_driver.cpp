@@ -87,6 +87,14 @@ bool MainWindowDriver::Click(std::string_view name, int index) const {
     return system_input::Click(*Find(name, index));
 }
 
+bool MainWindowDriver::ClickOnItsPage(std::string_view name, std::string_view pages) const {
+    QWidget& control = *Find(name);
+    const size_t count = FindAll(pages).size();
+    for (size_t page = 0; page < count && !control.isVisible(); ++page)
+        system_input::Click(*Find(pages, static_cast<int>(page)));
+    return control.isVisible() && system_input::Click(control);
+}
+
 bool MainWindowDriver::Choose(std::string_view name, int index) const {
     QAction* item = Find<QAction>(name, index);
     // The chain of menus from the menu bar down to the item's own menu.

@@ -37,6 +37,9 @@ class MainWindowDriver {
 
     // A click on the control (scrolled into view first); false when the point is covered.
     bool Click(std::string_view name, int index = -1) const;
+    // A click on the control of a paged panel: the page options `pages` clicked in turn until the
+    // control shows. False when no page shows it or the point is covered.
+    bool ClickOnItsPage(std::string_view name, std::string_view pages) const;
     // The menu item chosen as a user chooses it: its menus opened from the menu bar, then the item
     // clicked. False when a menu or the item cannot be reached or the item is disabled.
     bool Choose(std::string_view name, int index = -1) const;
