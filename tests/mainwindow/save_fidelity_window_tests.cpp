@@ -315,8 +315,8 @@ TEST_F(SaveFidelityTest, MarkersFollowATileSizeChange) {
 }
 
 // A damaged pointer that makes two parts of one save write the same bytes (here the scroll
-// data aimed at the state's own record, at its music track, which the user changed) refuses the
-// whole save: nothing is written.
+// data aimed at the state's own record, at its music track, and the user changed both the track
+// and the first screen's scroll value) refuses the whole save: nothing is written.
 TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     constexpr int64_t kMusicTrackByte = 4; // of the state record
     OpenSample();
@@ -336,6 +336,10 @@ TEST_F(SaveFidelityTest, TwoPartsOverTheSameBytesWriteNothing) {
     PushTileUndo(State().Document.RoomInPlace().TileUndo, State().Document.RoomInPlace().Room.Level,
                  State().Document.RoomInPlace().UndoMenu);
     ASSERT_TRUE(State().Document.SetMusicTrack(static_cast<uint8_t>(record.MusicTrack ^ 0x01)));
+    RoomScrolls scrolls = State().Document.Room().Scrolls;
+    ASSERT_FALSE(scrolls.ScrollValues.empty());
+    scrolls.ScrollValues[0] = static_cast<uint8_t>(record.MusicTrack ^ 0x02);
+    ASSERT_TRUE(State().Document.SetScrolls(scrolls));
     SaveRoom();
     EXPECT_EQ(ReadFile(romPath_), file);
     EXPECT_TRUE(RoomHoldsEdits(State())) << "the edit is still unsaved";
