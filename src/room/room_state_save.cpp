@@ -37,9 +37,12 @@ struct Reporter {
 }
 
 // The condition entry: the replacement code, then the argument words or byte that lie inside
-// the entry (the next entry begins right after it).
+// the entry (the next entry begins right after it). Each is written only where the user changed
+// it: a code other than the file's, an argument box that differs from the bytes the room read
+// (`read`); what the user left stays as the file holds it.
 std::optional<std::string> StageConditionEntry(const StateConditionEntry& entry,
                                                const StatePanelValues& panel,
+                                               const std::array<uint8_t, kMaxStateArguments>& read,
                                                const RoomStateSaveContext& context, RomWriteTransaction& tx) {
     if (entry.Length < kCodedEntryMinLength) return std::nullopt;
     const int64_t p = entry.Offset;
@@ -54,15 +57,21 @@ std::optional<std::string> StageConditionEntry(const StateConditionEntry& entry,
         code = *replacement;
     }
     tx.AllowWithinBank(p, p + entry.Length);
-    tx.WriteWord(p, code);
+    if (code != entry.Code) tx.WriteWord(p, code);
     auto word = [&](int index) { return static_cast<uint16_t>(HexValue(panel.StateChecker[index])); };
+    auto readWord = [&](size_t at) { return static_cast<uint16_t>(read[at] | read[at + 1] << 8); };
+    const auto writeWord = [&](int64_t at, uint16_t value, uint16_t wasRead) {
+        if (value != wasRead) tx.WriteWord(at, value);
+    };
     if (UsesVariantStateLayout(context.Profile)) {
-        if (entry.Length >= kVariantArgumentsAt + 2) tx.WriteWord(p + kVariantArgumentsAt, word(0));
-        if (entry.Length >= kVariantArgumentsAt + 4) tx.WriteWord(p + kVariantArgumentsAt + 2, word(1));
+        if (entry.Length >= kVariantArgumentsAt + 2) writeWord(p + kVariantArgumentsAt, word(0), readWord(0));
+        if (entry.Length >= kVariantArgumentsAt + 4)
+            writeWord(p + kVariantArgumentsAt + 2, word(1), readWord(2));
     } else if (entry.Length == kByteArgumentEntryLength) {
-        tx.WriteByte(p + kUsualArgumentsAt, static_cast<uint8_t>(word(2)));
+        if (const auto value = static_cast<uint8_t>(word(2)); value != read[0])
+            tx.WriteByte(p + kUsualArgumentsAt, value);
     } else if (entry.Length == kWordArgumentEntryLength) {
-        tx.WriteWord(p + kUsualArgumentsAt, word(3));
+        writeWord(p + kUsualArgumentsAt, word(3), readWord(0));
     }
     return std::nullopt;
 }
@@ -217,7 +226,7 @@ RoomStateSaveResult SaveRoomState(int64_t roomOffset, const StatePanelValues& pa
                                 "The scroll data at $" + Hex6(scrollOffset) + " runs off the ROM");
     }
 
-    if (auto refused = StageConditionEntry(entry, panel, context, tx))
+    if (auto refused = StageConditionEntry(entry, panel, open.StateArgumentBytes, context, tx))
         return StateFailure(std::move(result), reporter, *refused);
 
     open.Room.StateData = record;

@@ -278,6 +278,29 @@ TEST_F(RoomStateSaveTest, AnEventCodeIsReplacedAndTheListRebuilt) {
     EXPECT_EQ(open_.Room.Level, level);
 }
 
+// The condition entry is written only where the user changed it: another program's change to an
+// argument the user left stays in the file; an argument the user changed is written.
+TEST_F(RoomStateSaveTest, TheConditionEntryKeepsWhatTheUserLeftAsTheFileHoldsIt) {
+    Load(kSampleRoom3x2Pc, "E612");
+    const auto entry = static_cast<size_t>(EntryPc());
+    std::vector<uint8_t> file = ReadFile(romPath_);
+    file[entry + 2] ^= 0x01; // another program's argument byte, after the load
+    WriteFileBytes(romPath_, file);
+    ASSERT_EQ(Stage().Status, SaveStatus::Written);
+    ASSERT_TRUE(Commit().ok);
+    EXPECT_EQ(std::vector<uint8_t>(after_.begin() + static_cast<std::ptrdiff_t>(entry),
+                                   after_.begin() + static_cast<std::ptrdiff_t>(entry) + 5),
+              std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(entry),
+                                   file.begin() + static_cast<std::ptrdiff_t>(entry) + 5));
+
+    const auto typed = static_cast<uint8_t>(file[entry + 2] ^ 0x10);
+    panel_.StateChecker[2] = HexPad(typed, 2);
+    ASSERT_EQ(Stage().Status, SaveStatus::Written);
+    ASSERT_TRUE(Commit().ok);
+    EXPECT_EQ(after_[entry + 2], typed);
+    EXPECT_EQ(WordAt(after_, static_cast<int64_t>(entry)), WordAt(file, static_cast<int64_t>(entry)));
+}
+
 // Arguments by entry length: a word for 6 bytes, none for 4; the state pointer stays.
 TEST_F(RoomStateSaveTest, ArgumentsFollowTheEntryLength) {
     SampleRom rom = BuildDefaultSampleRom();
