@@ -69,18 +69,22 @@ void Paint(QWidget& widget, const QColor& colour) {
     widget.setAutoFillBackground(true);
 }
 
-// The panel's look: light text in the panel's face, or a narrower one where that face is missing,
-// so that the rows stay inside the panel.
-QLabel* InfoLook(QLabel* label) {
+// The panel's rows are written in light text.
+QLabel* InfoColours(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kTileInfoText);
     label->setPalette(palette);
+    return label;
+}
+
+// The panel's face, or a narrower one where that face is missing, so that the rows stay inside
+// the panel. Asking whether the face is there matches it against the system's fonts.
+QFont TileInfoFace() {
     QFont face(kTileInfoFace);
     face.setPointSize(kTileInfoPointSize);
     face.setStretch(QFont::SemiCondensed);
     if (!QFontInfo(face).exactMatch()) face.setPixelSize(kTileInfoFallbackPixels);
-    label->setFont(face);
-    return label;
+    return face;
 }
 
 } // namespace
@@ -221,6 +225,8 @@ void LevelEditor::BuildTileInfoFrame() {
     TileInfoFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     TileInfoFrame->setGeometry(0, 0, kTileInfoWidth, kTileInfoHeightLayer1);
     TileInfoFrame->hide();
+    // The panel takes its face at its first show (eventFilter): most runs never show it.
+    TileInfoFrame->installEventFilter(this);
 
     TileInfoText = new QFrame(TileInfoFrame);
     TileInfoText->setObjectName("TileInfoText");
@@ -234,12 +240,12 @@ void LevelEditor::BuildTileInfoFrame() {
         QWidget* parent = upper ? TileInfoFrame : TileInfoText;
         const int top = upper ? kTileInfoFirstRowTop + row * kTileInfoRowHeight
                               : (row - kTileInfoUpperRows) * kTileInfoRowHeight;
-        TileInfoCaption.push_back(
-            InfoLook(NewLabel(parent, "TileInfoCaption", row, kTileInfoCaptions[row],
-                              QRect(kTileInfoCaptionLeft, top, kTileInfoCaptionWidth, kTileInfoRowHeight))));
+        TileInfoCaption.push_back(InfoColours(
+            NewLabel(parent, "TileInfoCaption", row, kTileInfoCaptions[row],
+                     QRect(kTileInfoCaptionLeft, top, kTileInfoCaptionWidth, kTileInfoRowHeight))));
         TileInfoValue.push_back(
-            InfoLook(NewLabel(parent, "TileInfoValue", row, QString(),
-                              QRect(kTileInfoValueLeft, top, valueWidth, kTileInfoRowHeight))));
+            InfoColours(NewLabel(parent, "TileInfoValue", row, QString(),
+                                 QRect(kTileInfoValueLeft, top, valueWidth, kTileInfoRowHeight))));
     }
 }
 
@@ -473,6 +479,11 @@ bool LevelEditor::eventFilter(QObject* watched, QEvent* event) {
         FakeFrame1_MouseMove();
     if (watched == RoomLevel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove))
         RoomLevel_DragOver();
+    // Its rows have no face of their own: they take the panel's, before they are first painted.
+    if (watched == TileInfoFrame && event->type() == QEvent::Show && !tileInfoFaceSet_) {
+        tileInfoFaceSet_ = true;
+        TileInfoFrame->setFont(TileInfoFace());
+    }
     return ManagedWindow::eventFilter(watched, event);
 }
 

@@ -285,6 +285,7 @@ class LevelEditor : public ManagedWindow, public BlockBrushDropTarget, public Bl
     // size change).
     void FollowRoomView();
     bool blockBrushLinked_ = false;
+    bool tileInfoFaceSet_ = false;      // the information panel has been shown in its face
     bool leftStrokeOpen_ = false;       // a left press reached the canvas; its release pushes the undo step
     bool roomLoadedSincePress_ = false; // the buttons held were pressed in a room no longer open
     // Raised while a marker drag's release moves its entries: the drag placed those markers itself.

@@ -2,8 +2,12 @@
 // with the windows the settings keep, as a reopened ROM does, and the kept window set changes
 // only when the user opens or closes a window.
 #include <QAction>
+#include <QFrame>
+#include <QLabel>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/start_routine.h"
 #include "core/settings_files.h"
@@ -14,6 +18,7 @@
 #include "mainwindow/settings_apply.h"
 #include "support/main_window_driver.h"
 #include "support/program_fixture.h"
+#include "support/system_input.h"
 
 namespace {
 
@@ -70,6 +75,33 @@ TEST_F(CommandLineWindowsTest, ARomThatDoesNotOpenLeavesTheStoredSetAlone) {
     StartWith("no such file.sfc");
     EXPECT_FALSE(State().Rom.IsOpen());
     EXPECT_EQ(SavedWindowSet(), Set({kLevelEditorItem, kTaskLogItem}));
+}
+
+// The start makes no more of the Level Editor than what shows: its information panel is matched
+// against the system's fonts for its face only when a held ` first shows it.
+TEST_F(CommandLineWindowsTest, TheTileInformationTakesItsFaceWhenFirstShown) {
+    StartWith({});
+    LevelEditor& editor = Windows().LevelEditorWindow();
+    ASSERT_TRUE(editor.isVisible());
+    std::vector<QLabel*> rows = editor.TileInfoCaption;
+    rows.insert(rows.end(), editor.TileInfoValue.begin(), editor.TileInfoValue.end());
+    ASSERT_FALSE(rows.empty());
+    const auto rowsInFace = [&rows] {
+        return std::ranges::count_if(
+            rows, [](const QLabel* row) { return row->font().family() == "Franklin Gothic Medium"; });
+    };
+    EXPECT_EQ(rowsInFace(), 0) << "the hidden panel's face is not matched at the start";
+
+    // The pointer over the tile in column 5, row 4 of the room, then ` held.
+    ASSERT_TRUE(system_input::MovePointer(*editor.RoomLevel, QPoint(5 * 16 + 4, 4 * 16 + 4)));
+    system_input::HoldKey(editor, Qt::Key_QuoteLeft, Qt::NoModifier, "`");
+    EXPECT_TRUE(editor.TileInfoFrame->isVisible());
+    EXPECT_EQ(rowsInFace(), std::ssize(rows));
+    const int cell = 4 * State().Geometry.RoomWidthTiles + 5;
+    EXPECT_EQ(editor.TileInfoValue[0]->text(), QString("= $%1").arg(cell, 4, 16, QChar('0')).toUpper());
+    system_input::ReleaseKey(editor, Qt::Key_QuoteLeft, Qt::NoModifier, "`");
+    EXPECT_TRUE(editor.TileInfoFrame->isHidden());
+    EXPECT_EQ(rowsInFace(), std::ssize(rows)) << "kept for the next show";
 }
 
 } // namespace

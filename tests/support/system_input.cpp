@@ -124,12 +124,21 @@ bool TurnWheel(QWidget& widget, int notches, QPoint at, Qt::KeyboardModifiers mo
     return onWidget;
 }
 
-void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+void HoldKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QWindow* handle = TargetOf(window, QPoint(0, 0)).Window;
     QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyPress, key, modifiers, text);
     Deliver();
+}
+
+void ReleaseKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWindow* handle = TargetOf(window, QPoint(0, 0)).Window;
     QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyRelease, key, modifiers, text);
     Deliver();
+}
+
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    HoldKey(window, key, modifiers, text);
+    ReleaseKey(window, key, modifiers, text);
 }
 
 } // namespace system_input
