@@ -10,7 +10,11 @@ fast=(-DVORNA_UNITY_BUILD=ON -DVORNA_LLD=ON)
 build=build/test
 # The benchmarks are not built here: no test runs them, and their times are taken in a build
 # without sanitizers. -DVORNA_BUILD_BENCH=ON builds them beside the tests.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON -DVORNA_BUILD_BENCH=OFF "${fast[@]}"
+# clang compiles the sanitized tests in well under half the time g++ takes (an unoptimised test
+# file with its hundreds of EXPECTs most of all); the optimised codec tests below stay with g++, so
+# both compilers build the codec.
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON \
+  -DVORNA_BUILD_BENCH=OFF "${fast[@]}"
 cmake --build "$build"
 (
   export QT_QPA_PLATFORM=offscreen

@@ -238,7 +238,7 @@ void PaletteEditor::BuildColourFrame() {
         frame, {QRect(8, 20, 150, 18), QRect(162, 20, 28, 18), 24}, state_.LevelView.DragSource,
         [this](int i) { ColorScroll_Change(i); }, [this](int i) { ColorLabel2_MouseMove(i); }, ColorScroll,
         ColorLabel2);
-    const auto button = [this, frame](const char* name, int index, const char* text, QRect at) {
+    const auto button = [frame](const char* name, int index, const char* text, QRect at) {
         auto* b = NewButton(frame, name, index, text, at);
         return b;
     };

@@ -72,7 +72,10 @@ TilesetPaletteSave SaveTilesetPalette(AppState& state, AlertPresenter& presenter
     if (!edited) {
         // Another program's change to the palette is the file's to keep.
         save.Variant = state.RomPaletteMark == kRomVariantPaletteMark;
-        save.Result = save.Variant ? TilesetBlockResult{.Status = TilesetBlockStatus::Unchanged}
+        save.Result = save.Variant ? TilesetBlockResult{.Status = TilesetBlockStatus::Unchanged,
+                                                        .CompressedSize = 0,
+                                                        .Caption = {},
+                                                        .Message = {}}
                                    : UnchangedTilesetBlock(SpaceCheckKind::Palette, false, saving.Context());
         if (save.Variant) save.Written = WriteStatus{};
         return save;

@@ -156,7 +156,7 @@ void BlockBrushPanel::BuildTilesPart() {
                                                              {PatternVFlipCheck, HighlightFlipBox::Y},
                                                              {PatternHVFlipCheck, HighlightFlipBox::XY}};
     for (const auto& [box, which] : flips)
-        connect(box, &QCheckBox::clicked, this, [this, which] { HighlightFlip_Click(which); });
+        connect(box, &QCheckBox::clicked, this, [this, which = which] { HighlightFlip_Click(which); });
 
     // The slid-out grid lies over the name and the boxes; the preview hides the tucked grid.
     PatternGridFrame->raise();

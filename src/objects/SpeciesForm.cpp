@@ -108,7 +108,8 @@ SpeciesForm::SpeciesForm(AppState& state, SpeciesFormHost host, QWidget* owner)
                                                                        {kDropEdits, &species_.Drops},
                                                                        {kWeaknessEdits, &species_.Weakness},
                                                                        {kPaletteEdits, &species_.Palette}}};
-    for (const auto& [bit, part] : parts) {
+    for (const auto& [bit, entry] : parts) {
+        FieldRunDocument* const part = entry;
         WatchAgainstRead(bit, [part] { return part->Modified(); });
         connect(part, &RomDocument::Changed, this, [this, part](unsigned changed) {
             if (changed != RomDocument::kWhole) return;

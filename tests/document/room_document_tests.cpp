@@ -64,15 +64,15 @@ TEST_F(RoomDocumentTest, EachEditChangesTheRoomAndAnnouncesWhatChanged) {
          CellsAt(2, 3), true,
          [](const RoomDocument& d) { return d.Room().Room.Level.BTS[LevelCellIndex(2, 3, 1)] == 7; }},
         {"ManyCellsAsOneBox",
-         [rightmost](RoomDocument& d) {
-             return !d.EditCells([rightmost](LevelData& level, int width) {
+         [](RoomDocument& d) {
+             return !d.EditCells([](LevelData& level, int width) {
                           TileBox box = WriteRoomCell(level, width, 1, 2, {.Bts = 9});
                           box.Include(WriteRoomCell(level, width, rightmost, 6, {.Bts = 9}));
                           return box;
                       }).Empty();
          },
          CellsAt(1, 2, rightmost, 5), true,
-         [rightmost](const RoomDocument& d) {
+         [](const RoomDocument& d) {
              return d.Room().Room.Level.BTS[LevelCellIndex(rightmost, 6, 1)] == 9;
          }},
         {"Mode7Cell",

@@ -172,9 +172,11 @@ TEST(TilesetDocument, ItsBlocksAreWholeFieldsAndItsTablesDeriveTheEdits) {
     SampleTilesetDocument document;
     document.SetPlaces(SampleTileset().Places);
     ASSERT_TRUE(document.Reload(profile));
-    for (const DocumentField& field : document.Base())
-        if (field.What == kSceTableBytes || field.What == kSceTilesBytes || field.What == kPaletteBytes)
+    for (const DocumentField& field : document.Base()) {
+        if (field.What == kSceTableBytes || field.What == kSceTilesBytes || field.What == kPaletteBytes) {
             EXPECT_TRUE(field.Block) << field.What;
+        }
+    }
     EXPECT_FALSE(document.Modified());
     std::vector<uint8_t> sce = document.SceTableRead();
     sce[SampleTileset().EditedByte] ^= 0x40;

@@ -486,7 +486,7 @@ EditMade EveryEditorSaveTest::EditBackground(QWidget& window) {
                         ? CompressedExtent(before, after, type.Pc)
                         : ByteRange{type.Pc + type.SceneOffset, type.Pc + type.SceneOffset + kBGShownBytes}};
             },
-            [cell, painted](QWidget& w) { EXPECT_EQ(As<BGEditor>(w).Words()[cell], painted); }};
+            [painted](QWidget& w) { EXPECT_EQ(As<BGEditor>(w).Words()[cell], painted); }};
 }
 
 // Sheet tile $44 painted on cell (30, 20) of scene 0.

@@ -80,10 +80,6 @@ void SampleProgramTest::OpenSample(const SampleOpening& opening) {
     ASSERT_TRUE(State().Rom.IsOpen());
 }
 
-void SampleProgramTest::OpenSample(const std::function<void(SampleRom&)>& change) {
-    OpenSample(SampleOpening{.change = change});
-}
-
 void SampleProgramTest::ChooseListedRoom(int64_t key) {
     const std::vector<std::string>& keys = State().Tables.Rooms.Keys;
     for (size_t i = 0; i < keys.size(); ++i)

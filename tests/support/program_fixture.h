@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -128,8 +130,11 @@ class SampleProgramTest : public WindowTest {
     // Prepares the sample as `opening` says, starts the program and opens the sample through the
     // menu.
     void OpenSample(const SampleOpening& opening = {});
-    // The same for the sample as `Sample_v1.sfc`, changed by `change`.
-    void OpenSample(const std::function<void(SampleRom&)>& change);
+    // The same for the sample as `Sample_v1.sfc`, changed by `change`. A template, so that a
+    // braced list of options never tries to make a function of it.
+    template <class Change>
+    requires std::invocable<Change&, SampleRom&>
+    void OpenSample(Change&& change) { OpenSample(SampleOpening{.change = std::forward<Change>(change)}); }
     // Chooses the room `key` (its header's PC offset) from the main window's room list.
     void ChooseListedRoom(int64_t key);
     // Triggers the menu item `item`, which must be enabled, and returns the special editor

@@ -487,7 +487,9 @@ TEST_F(UpdateCheck, AnOddHandOffFileIsLoggedAndAsksNothing) {
         EXPECT_NE(logged[0].find(at.string()), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(row.Why), std::string::npos) << logged[0];
         EXPECT_EQ(fs::symlink_status(at).type(), before);
-        if (size > 0) EXPECT_EQ(fs::file_size(at), size);
+        if (size > 0) {
+            EXPECT_EQ(fs::file_size(at), size);
+        }
         EXPECT_EQ(ReadFile(usersFile), (std::vector<uint8_t>{1, 0, 8, 0}));
         ::chmod(at.c_str(), 0644);
         fs::remove_all(at);

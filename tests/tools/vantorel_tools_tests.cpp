@@ -95,7 +95,7 @@ TEST_F(ShiftLevelDataTest, PointersAtOrAfterTheThresholdStepAndTheDataMoves) {
 TEST_F(ShiftLevelDataTest, ASharedRecordStepsOnceAndABusyTailIsRefused) {
     // Room E's $FF85 entry points at the record of its $FF77 entry.
     const int64_t sharing = VantorelRoomPc(4) + 11 + 8 + 2;
-    Build([sharing](SampleRom& rom) { rom.PutWord(sharing, VantorelRoomAddress(VantorelRecordPc(4, 0))); });
+    Build([](SampleRom& rom) { rom.PutWord(sharing, VantorelRoomAddress(VantorelRecordPc(4, 0))); });
     const LevelDataShift shift = Shift(kVantorelLevelE);
     ASSERT_TRUE(shift.Written) << shift.Message;
     EXPECT_EQ(shift.PointersMoved, 9);
@@ -119,7 +119,7 @@ TEST_F(ShiftLevelDataTest, AnythingButListedLevelDataOrFreeBytesBehindTheThresho
         int64_t foreign; // the byte the message names
     } cases[] = {
         // Say, an enemy list placed in free space behind the level data.
-        {"a stray byte between two blocks", [gap](SampleRom& rom) { rom.PutByte(gap, 0x12); },
+        {"a stray byte between two blocks", [](SampleRom& rom) { rom.PutByte(gap, 0x12); },
          kVantorelLevelE, gap},
         {"a block the list does not name",
          [](SampleRom& rom) {

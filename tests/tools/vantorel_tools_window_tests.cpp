@@ -101,7 +101,7 @@ TEST_F(VantorelToolsWindowTest, ShiftLevelDataMovesTheDataAndTheEntries) {
 // level blocks) would move while its pointers stay: refused, nothing written.
 TEST_F(VantorelToolsWindowTest, ShiftLevelDataRefusesWhenOtherDataLiesBehind) {
     const int64_t stray = kVantorelLevelFF80 - 0x20;
-    Begin(true, [stray](SampleRom& rom) {
+    Begin(true, [](SampleRom& rom) {
         rom.PutBytes(stray, std::vector<uint8_t>{0x12, 0x00, 0xFF, 0xFF});
     });
     const std::vector<uint8_t> before = ReadFile(romPath_);
