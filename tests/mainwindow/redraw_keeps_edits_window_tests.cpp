@@ -74,11 +74,6 @@ void ClickThroughWindow(QWidget& widget, QPoint at, Qt::MouseButton button = Qt:
     ASSERT_TRUE(system_input::Click(widget, at, button)) << widget.objectName().toStdString();
 }
 
-void KeyThroughWindow(QWidget& focus, Qt::Key key) {
-    focus.setFocus(Qt::OtherFocusReason);
-    system_input::PressKey(*focus.window(), key);
-}
-
 void Press(QPushButton& button) {
     ASSERT_TRUE(button.isEnabled()) << button.objectName().toStdString();
     ClickThroughWindow(button, button.rect().center());
@@ -292,8 +287,8 @@ class ReloadKeepsEditsTest : public RedrawSample, public testing::WithParamInter
         case Change::Tileset:
         case Change::CreSet:
             if (!back) stepKey_ = StepKey(false);
-            return KeyThroughWindow(ChangedList(),
-                                    back ? (stepKey_ == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down) : stepKey_);
+            return system_input::PressKeyIn(
+                ChangedList(), back ? (stepKey_ == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down) : stepKey_);
         case Change::ViewSize:
             return ChooseViewItem("mnuLevelSizeMenu",
                                   Drive(Main()).Find<QAction>("mnuLevelSize", back ? 0 : 1));
@@ -401,7 +396,7 @@ TEST_F(OpenRomAnsweredNoTest, TheRoomAndTheWindowsShowTheFileAndASaveWritesNothi
     const uint32_t colour = pe.SwatchColour(1);
     ClickThroughWindow(*pe.ColorLabel1[1], pe.ColorLabel1[1]->rect().center());
     QScrollBar& red = *pe.ColorScroll[0];
-    KeyThroughWindow(red, red.value() == red.maximum() ? Qt::Key_Home : Qt::Key_End);
+    system_input::PressKeyIn(red, red.value() == red.maximum() ? Qt::Key_Home : Qt::Key_End);
     ASSERT_NE(pe.SwatchColour(1), colour);
 
     alerts_->Buttons[kSaveRoomChanges] = AlertButton::No;
@@ -501,7 +496,7 @@ TEST_F(TypePickerTest, ThePickerWritesOnlyIntoATilePressedInTheRoomOpen) {
 
     // Another room: the tile pressed before names none of it.
     const std::vector<uint8_t> saved = File();
-    KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
+    system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
     ASSERT_NE(State().Document.Room().Room.Choice.Room, kSampleRoom1x1Pc);
     State().Housekeeping.IgnoreNextClick = false;
     const LevelData other = State().Document.Room().Room.Level;

@@ -473,13 +473,6 @@ const SaveRoomRow kSaveRoomRows[] = {{"StateRecord", RoomEdit::MusicTrack},
                                      {"LevelEditor", RoomEdit::Tile},
                                      {"TileTable", RoomEdit::TileTableBlock}};
 
-// A key to the widget that holds the focus of its window.
-void KeyThroughWindow(QWidget& focus, Qt::Key key) {
-    focus.setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(focus.window()->windowHandle(), key);
-    QApplication::processEvents();
-}
-
 class SaveRoomTableTest : public ShownSampleRoomTest,
                           public ::testing::WithParamInterface<std::tuple<SaveRoomRow, Scenario>> {
   protected:
@@ -490,11 +483,9 @@ class SaveRoomTableTest : public ShownSampleRoomTest,
         ChooseFromMenus(Main(), {Drive(Main()).Find<QMenu>("mnuMainWindow")},
                         Drive(Main()).Find<QAction>("mnuWindows", 0)); // the Level Editor
         ASSERT_TRUE(Editor().isVisible());
-        QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
-        for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
-            KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
-        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
-        if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
+        ASSERT_TRUE(Drive(Main()).StepToRow("MDBCombo", 1));
+        ASSERT_TRUE(Drive(Main()).StepToRow("TestCodeList1",
+                                            Drive(Main()).Find<QListWidget>("TestCodeList1")->count() - 1));
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         ASSERT_FALSE(State().Document.Room().Enemies.Entries.empty());
         ASSERT_FALSE(State().Document.Room().PLMs.Entries.empty());
@@ -566,7 +557,8 @@ class SaveRoomTableTest : public ShownSampleRoomTest,
             QComboBox& music = *Drive(Main()).Find<QComboBox>("MusicTrack1");
             Reveal(music);
             const uint8_t was = State().Document.StateValues().MusicTrack;
-            KeyThroughWindow(music, music.currentIndex() + 1 < music.count() ? Qt::Key_Down : Qt::Key_Up);
+            system_input::PressKeyIn(music,
+                                     music.currentIndex() + 1 < music.count() ? Qt::Key_Down : Qt::Key_Up);
             ASSERT_NE(State().Document.StateValues().MusicTrack, was) << "the music track did not change";
             return;
         }

@@ -92,13 +92,6 @@ void ClickThroughWindow(QWidget& widget, QPoint at, Qt::MouseButton button = Qt:
     QApplication::processEvents();
 }
 
-// A key to the widget that holds the focus of its window.
-void KeyThroughWindow(QWidget& focus, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    focus.setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(focus.window()->windowHandle(), key, modifiers);
-    QApplication::processEvents();
-}
-
 // The close box of the window's frame.
 void CloseBox(QWidget& window) {
     QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
@@ -218,7 +211,7 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
                             Drive(Main()).Find<QAction>("mnuWindows", w.managedIndex));
             break;
         case Path::OwnList:
-            KeyThroughWindow(*w.list(window), Qt::Key_Down);
+            system_input::PressKeyIn(*w.list(window), Qt::Key_Down);
             break;
         case Path::OwnBox:
             w.changeBox(window);
@@ -228,10 +221,10 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
             State().Housekeeping.IgnoreNextClick = false;
             break;
         case Path::OtherRoom:
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
             break;
         case Path::OtherTileset:
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Down);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Down);
             break;
         }
         alerts_->Buttons[kSaveWindowChangesQuestion] = AlertButton::Cancel;
@@ -239,16 +232,17 @@ class UnsavedEditsTableTest : public SampleProgramTest, public testing::WithPara
     // Back to the item edited: its list's item before, or the window opened again.
     QWidget* Return(const EditsWindow& w, QWidget* window, Path path) {
         if (path == Path::OwnList) {
-            KeyThroughWindow(*w.list(*window), Qt::Key_Up);
+            system_input::PressKeyIn(*w.list(*window), Qt::Key_Up);
             return window;
         }
         if (path == Path::OwnBox) {
             w.changeBoxBack(*window);
             return window;
         }
-        if (path == Path::OtherRoom) KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+        if (path == Path::OtherRoom)
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
         if (path == Path::OtherTileset)
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Up);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("StateGraphicSetCombo1"), Qt::Key_Up);
         return Open(w);
     }
 };
@@ -260,7 +254,7 @@ void EditPalette(UnsavedEditsTableTest&, QWidget& w) {
     PaletteEditor& pe = As<PaletteEditor>(w);
     ClickThroughWindow(*pe.ColorLabel1[1], pe.ColorLabel1[1]->rect().center());
     QScrollBar* red = pe.ColorScroll[0];
-    KeyThroughWindow(*red, red->value() == red->maximum() ? Qt::Key_Home : Qt::Key_End);
+    system_input::PressKeyIn(*red, red->value() == red->maximum() ? Qt::Key_Home : Qt::Key_End);
 }
 
 // The SCE block with a quarter whose X flip still fits the table's place.
@@ -461,7 +455,7 @@ void StepBar(QScrollBar& bar, int step) {
 // The user palette at the address of "Comma Default": 16 colours in one line.
 void ChooseUserPalette(UnsavedEditsTableTest&, QWidget& w) {
     PaletteEditor& pe = As<PaletteEditor>(w);
-    KeyThroughWindow(*pe.PaletteCombo[2], Qt::Key_Home);
+    system_input::PressKeyIn(*pe.PaletteCombo[2], Qt::Key_Home);
     ASSERT_EQ(pe.PaletteCombo[2]->currentIndex(), 0);
     TypeInto(pe.PalSetAddText1, "0D9400");
     TypeInto(pe.MaxColText1, "0F");
@@ -488,14 +482,14 @@ EditsWindow UserPalette(const char* name, std::function<QWidget*(PaletteEditor&)
 // The address box loses its last digit and gets it back.
 const EditsWindow kPaletteAddress = UserPalette(
     "Palette Editor address box", [](PaletteEditor& pe) -> QWidget* { return pe.PalSetAddText1; },
-    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_Backspace); },
-    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_0); });
+    [](QWidget& w) { system_input::PressKeyIn(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_Backspace); },
+    [](QWidget& w) { system_input::PressKeyIn(*As<PaletteEditor>(w).PalSetAddText1, Qt::Key_0, {}, "0"); });
 
 // The count box: one colour fewer, then the 16 again.
 const EditsWindow kPaletteCount = UserPalette(
     "Palette Editor count box", [](PaletteEditor& pe) -> QWidget* { return pe.MaxColText1; },
-    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).MaxColText1, Qt::Key_Backspace); },
-    [](QWidget& w) { KeyThroughWindow(*As<PaletteEditor>(w).MaxColText1, Qt::Key_F); });
+    [](QWidget& w) { system_input::PressKeyIn(*As<PaletteEditor>(w).MaxColText1, Qt::Key_Backspace); },
+    [](QWidget& w) { system_input::PressKeyIn(*As<PaletteEditor>(w).MaxColText1, Qt::Key_F, {}, "f"); });
 
 const EditsWindow kPaletteLineSize = UserPalette(
     "Palette Editor line size bar", [](PaletteEditor& pe) -> QWidget* { return pe.PaletteLine; },
@@ -724,7 +718,7 @@ TEST_P(EscapeKeyTest, EscapeNeitherClosesNorDropsTheEdit) {
     w.edit(*this, *window);
     const QString edited = w.shown(*window);
     alerts_->Asked.clear();
-    KeyThroughWindow(*window, Qt::Key_Escape);
+    system_input::PressKeyIn(*window, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(Questions(), 0);
@@ -909,11 +903,9 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
   public:
     // The sample's room 78040 in its default state: two states, enemies, PLMs and scrolls.
     void ShowEditedRoom() {
-        QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
-        for (int i = 0; i < 4 && rooms.currentIndex() != 1; ++i)
-            KeyThroughWindow(rooms, rooms.currentIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
-        QListWidget& states = *Drive(Main()).Find<QListWidget>("TestCodeList1");
-        if (states.currentRow() + 1 != states.count()) KeyThroughWindow(states, Qt::Key_End);
+        ASSERT_TRUE(Drive(Main()).StepToRow("MDBCombo", 1));
+        ASSERT_TRUE(Drive(Main()).StepToRow("TestCodeList1",
+                                            Drive(Main()).Find<QListWidget>("TestCodeList1")->count() - 1));
         ASSERT_EQ(State().Document.Room().Room.Choice.Room, kSampleRoom3x2Pc);
         State().Housekeeping.IgnoreNextClick = false;
     }
@@ -979,10 +971,10 @@ class RoomEditsTest : public SampleProgramTest, public testing::WithParamInterfa
         alerts_->Buttons[kSaveRoomChanges] = answer;
         switch (path) {
         case RoomPath::OtherRoom:
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
             break;
         case RoomPath::OtherState:
-            KeyThroughWindow(*Drive(Main()).Find<QListWidget>("TestCodeList1"), Qt::Key_Up);
+            system_input::PressKeyIn(*Drive(Main()).Find<QListWidget>("TestCodeList1"), Qt::Key_Up);
             break;
         case RoomPath::OpenRom:
             dialogs_->Answer = FileDialogChoice{QString::fromStdString(romPath_.string()), 0};
@@ -1507,11 +1499,11 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
             break;
         case MapPath::RoomChange:
             // The next room of the list lies in another area.
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Down);
             break;
         case MapPath::SameAreaRoom:
             // The last room of the list lies in the same area: the map stays loaded.
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_End);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_End);
             break;
         case MapPath::ProgramClose:
             CloseBox(Main());
@@ -1523,9 +1515,9 @@ class MapEditsTableTest : public SampleProgramTest, public testing::WithParamInt
     // program's close, in the program started again).
     MapEditor1& Return(MapPath path) {
         if (path == MapPath::RoomChange)
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Up);
         if (path == MapPath::SameAreaRoom)
-            KeyThroughWindow(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Home);
+            system_input::PressKeyIn(*Drive(Main()).Find<QComboBox>("MDBCombo"), Qt::Key_Home);
         if (path == MapPath::ProgramClose) {
             MakeProgram();
             Begin();
@@ -1559,7 +1551,7 @@ const MapEdit kMapPlace{
         // The pointer comes over the canvas, as a hand moves it, in two steps.
         for (const QPoint at : {QPoint(8 * 10 + 2, 8 * 8 + 2), QPoint(8 * 10 + 3, 8 * 8 + 3)})
             EXPECT_TRUE(system_input::MovePointer(*map.MapPicture2, at));
-        KeyThroughWindow(*map.MapPicture2, Qt::Key_M);
+        system_input::PressKeyIn(*map.MapPicture2, Qt::Key_M);
     },
     [](MapEditsTableTest& t, MapEditor1&) {
         return Drive(t.MainOf()).Find<QLineEdit>("XText1")->text() + "," +

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -125,6 +126,18 @@ bool MainWindowDriver::Pick(std::string_view name, int row, int index) const {
     if (!combo) Fail("the control " + Named(name, index) + " is not a list");
     if (!system_input::Click(*combo)) return false;
     return system_input::ClickRow(*combo->view(), row);
+}
+
+bool MainWindowDriver::StepToRow(std::string_view name, int row, int index) const {
+    QWidget* control = Find(name, index);
+    const auto current = [&] {
+        if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentIndex();
+        if (auto* list = qobject_cast<QListWidget*>(control)) return list->currentRow();
+        Fail("the control " + Named(name, index) + " is not a list");
+    };
+    for (int steps = std::abs(current() - row); steps > 0 && current() != row; --steps)
+        system_input::PressKeyIn(*control, current() < row ? Qt::Key_Down : Qt::Key_Up);
+    return current() == row;
 }
 
 QString MainWindowDriver::Text(std::string_view name, int index) const {

@@ -47,6 +47,9 @@ class MainWindowDriver {
     void Type(std::string_view name, const QString& text, int index = -1) const;
     // The list's row clicked: a list view's row, or a combo box's item in its opened popup.
     bool Pick(std::string_view name, int row, int index = -1) const;
+    // The list's current row moved to `row` by the arrow keys, the list given the focus first.
+    // False when the keys do not reach it.
+    bool StepToRow(std::string_view name, int row, int index = -1) const;
     // The text the control shows: a box's, a label's, a button's, a list's current item, a menu
     // item's caption.
     QString Text(std::string_view name, int index = -1) const;

@@ -141,4 +141,9 @@ void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, con
     ReleaseKey(window, key, modifiers, text);
 }
 
+void PressKeyIn(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    widget.setFocus(Qt::OtherFocusReason);
+    PressKey(*widget.window(), key, modifiers, text);
+}
+
 } // namespace system_input

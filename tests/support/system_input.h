@@ -56,5 +56,8 @@ void HoldKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
              const QString& text = {});
 void ReleaseKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = {});
+// The widget given its window's focus, then the key pressed and released in that window.
+void PressKeyIn(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                const QString& text = {});
 
 } // namespace system_input
