@@ -133,8 +133,13 @@ bool Vorna::TickAtRest() const {
     if (counters.SaveGraceTicks > 0 || counters.ArrowFlipTicks > 0 || counters.DialogClickDelay > 0 ||
         counters.TypeGridSliding)
         return false;
+    // A key held down asks for no tick: its press and its release each wake the tick, which then
+    // runs a quiet second, and what the tick does with keys (a window shortcut, a hidden key
+    // sequence) is done in that second or counts down a time of its own. A key whose release
+    // went elsewhere (to another program, to the window manager's grab, to a window a modal
+    // dialog blocks) thus cannot keep the tick awake.
     const AutoFocusState& focus = state_.WindowServices.Focus;
-    if (state_.Keys.AnyDown() || focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
+    if (focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
     const ScrollPLMState& hover = state_.RoomSaving.ScrollPLM;
     if (hover.ScrollPLMHover || hover.ScrollPLMHoverTicks > 0 || ponyWalk_.Running || hiddenKeys_.Timeout > 0)
         return false;

@@ -125,10 +125,19 @@ bool TurnWheel(QWidget& widget, int notches, QPoint at, Qt::KeyboardModifiers mo
 }
 
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
-    QWindow* handle = TargetOf(window, QPoint(0, 0)).Window;
-    QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyPress, key, modifiers, text);
+    HoldKey(window, key, modifiers, text);
+    ReleaseKey(window, key, modifiers, text);
+}
+
+void HoldKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWindowSystemInterface::handleKeyEvent(TargetOf(window, QPoint(0, 0)).Window, NextTime(false),
+                                           QEvent::KeyPress, key, modifiers, text);
     Deliver();
-    QWindowSystemInterface::handleKeyEvent(handle, NextTime(false), QEvent::KeyRelease, key, modifiers, text);
+}
+
+void ReleaseKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWindowSystemInterface::handleKeyEvent(TargetOf(window, QPoint(0, 0)).Window, NextTime(false),
+                                           QEvent::KeyRelease, key, modifiers, text);
     Deliver();
 }
 

@@ -51,5 +51,12 @@ bool TurnWheel(QWidget& widget, int notches, QPoint at = kMiddle,
 // widget (or its open popup). `text` is what the key types, if anything.
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
               const QString& text = {});
+// The press alone and the release alone, for a key held while other things happen, or whose
+// press or release goes elsewhere (another program, the window manager) and never reaches the
+// program.
+void HoldKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {});
+void ReleaseKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                const QString& text = {});
 
 } // namespace system_input
