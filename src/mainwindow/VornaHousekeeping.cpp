@@ -7,6 +7,7 @@
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "room/scroll_plm.h"
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 #include "widgets/window_rest.h"
@@ -140,9 +141,14 @@ bool Vorna::TickAtRest() const {
     // dialog blocks) thus cannot keep the tick awake.
     const AutoFocusState& focus = state_.WindowServices.Focus;
     if (focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
+    // The scroll PLM display counts while the pointer rests on a scroll PLM's marker until it shows
+    // the PLM's changes, and after the pointer left until it takes them away. Shown, or with no
+    // list to show, under a pointer that stays (or that left the window) it waits for the
+    // pointer's next move, which wakes the tick.
     const ScrollPLMState& hover = state_.RoomSaving.ScrollPLM;
-    if (hover.ScrollPLMHover || hover.ScrollPLMHoverTicks > 0 || ponyWalk_.Running || hiddenKeys_.Timeout > 0)
-        return false;
+    const bool hoverCounts = hover.ScrollPLMHover ? hover.ScrollPLMHoverTicks < kScrollHoverShowTicks
+                                                  : hover.ScrollPLMHoverTicks > 0;
+    if (hoverCounts || ponyWalk_.Running || hiddenKeys_.Timeout > 0) return false;
     for (const QCheckBox* watch : DataCheckEnabled)
         if (watch->isChecked()) return false; // the watched ROM bytes are read on every tick
     return true;                              // a caption waiting for its restore does not need every tick
