@@ -141,17 +141,20 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
 TEST_F(RoomOverlaysTest, AScrollPLMShownUnderAStillPointerLetsTheTickRest) {
     QLabel& marker = MakeScrollPLM();
     TickSource& tick = Main().HousekeepingTick();
+    // At rest until the next input: no timer armed, not even for the end of a quiet second.
+    const auto atRest = [&] { return Main().HousekeepingAtRest() && !tick.IsArmed(); };
     tick.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tick.IsResting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(atRest, 20000));
     const long long before = tick.TicksRun();
     ASSERT_TRUE(system_input::MovePointer(marker, QPoint(2, 2)));
     ASSERT_TRUE(State().RoomSaving.ScrollPLM.ScrollPLMHover);
-    // The count to the show and a quiet second; a loaded machine runs the ticks late.
-    constexpr int kTicksToRest = kScrollHoverShowTicks + 60 + 10;
-    if (!QTest::qWaitFor([&] { return tick.IsResting() || tick.TicksRun() > before + kTicksToRest; }, 20000))
+    // The count to the show, then a quiet second waited out in one rest; a loaded machine runs
+    // the ticks late.
+    constexpr int kTicksToRest = kScrollHoverShowTicks + 60;
+    if (!QTest::qWaitFor([&] { return atRest() || tick.TicksRun() > before + kTicksToRest; }, 20000))
         ADD_FAILURE() << "the tick neither rested nor ran on";
     EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 2) << "the changes show";
-    EXPECT_TRUE(tick.IsResting()) << "rests with the pointer still on the marker";
+    EXPECT_TRUE(atRest()) << "rests with the pointer still on the marker";
     const long long rested = tick.TicksRun();
     QTest::qWait(200);
     EXPECT_EQ(tick.TicksRun(), rested) << "stays at rest";

@@ -29,6 +29,7 @@ constexpr int kLevelEditorItem = 0;
 constexpr int kPaletteEditorItem = 5;
 constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this often
 constexpr int kQuietTicks = 60; // a second of ticks: the tick rests after that long without input
+constexpr int kFewTicks = 8;    // the ticks an input and the end of its quiet second run
 
 class TimersAtRest : public SampleProgramTest {
   protected:
@@ -141,8 +142,9 @@ struct KeysCase {
     bool ChoosesRoom = false;
 };
 
-// After the user's keys the housekeeping tick comes to rest within its quiet second and stays at
-// rest, whatever became of the keys' releases: a key held down gives it nothing to do.
+// After the user's keys the housekeeping tick comes to rest after its quiet second, with a few
+// ticks only, and stays at rest, whatever became of the keys' releases: a key held down gives it
+// nothing to do.
 TEST_F(TimersAtRest, TheHousekeepingTickRestsAQuietSecondAfterKeysWhereverTheirReleasesWent) {
     using namespace system_input;
     OpenSample();
@@ -184,19 +186,21 @@ TEST_F(TimersAtRest, TheHousekeepingTickRestsAQuietSecondAfterKeysWhereverTheirR
          }},
     };
     TickSource& tick = Main().HousekeepingTick();
+    // At rest until the next input: no timer armed, not even for the end of a quiet second.
+    const auto atRest = [&] { return Main().HousekeepingAtRest() && !tick.IsArmed(); };
     tick.Start();
     for (const KeysCase& keys : cases) {
         SCOPED_TRACE(keys.Name);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tick.IsResting(); }, 20000)) << "at rest before the keys";
+        ASSERT_TRUE(QTest::qWaitFor(atRest, 20000)) << "at rest before the keys";
         const int64_t roomBefore = room();
         keys.Keys();
         const long long woken = tick.TicksRun();
-        // A loaded machine runs the ticks late: the test counts them rather than the time.
-        if (!QTest::qWaitFor([&] { return tick.IsResting() || tick.TicksRun() > woken + kQuietTicks + 10; },
-                             20000))
+        // The quiet second is waited out in one rest, not ticked through. A loaded machine runs
+        // the ticks late: the test counts them rather than the time.
+        if (!QTest::qWaitFor([&] { return atRest() || tick.TicksRun() > woken + kQuietTicks; }, 20000))
             ADD_FAILURE() << "the tick neither rested nor ran on";
-        EXPECT_TRUE(tick.IsResting()) << "rests within its quiet second";
-        EXPECT_LE(tick.TicksRun(), woken + kQuietTicks + 10);
+        EXPECT_TRUE(atRest()) << "rests after its quiet second";
+        EXPECT_LE(tick.TicksRun(), woken + kFewTicks) << "ticks run after the keys";
         const long long rested = tick.TicksRun();
         QTest::qWait(200);
         EXPECT_EQ(tick.TicksRun(), rested) << "stays at rest";
