@@ -150,11 +150,11 @@ bool Vorna::TickAtRest() const {
     if (counters.SaveGraceTicks > 0 || counters.ArrowFlipTicks > 0 || counters.DialogClickDelay > 0 ||
         counters.TypeGridSliding)
         return false;
-    // A key held down asks for no tick: its press and its release each wake the tick, which then
-    // runs a quiet second, and what the tick does with keys (a window shortcut, a hidden key
-    // sequence) is done in that second or counts down a time of its own. A key whose release
-    // went elsewhere (to another program, to the window manager's grab, to a window a modal
-    // dialog blocks) thus cannot keep the tick awake.
+    // A key held down asks for no tick: its press and its release each wake the tick, and what the
+    // tick does with keys (a window shortcut, Shift+Esc, a hidden key sequence) it does on the tick
+    // that follows, or it counts down a time of its own. A key whose release went elsewhere (to
+    // another program, to the window manager's grab, to a window a modal dialog blocks) thus
+    // cannot keep the tick awake.
     const AutoFocusState& focus = state_.WindowServices.Focus;
     if (focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
     // The scroll PLM display counts while the pointer rests on a scroll PLM's marker until it shows
