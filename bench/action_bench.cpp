@@ -249,9 +249,9 @@ class RunningProgram {
         TickSource& tick = main_->HousekeepingTick();
         if (!tick.IsRunning()) tick.Start();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-        while (!tick.IsResting() && std::chrono::steady_clock::now() < deadline)
+        while (!main_->HousekeepingAtRest() && std::chrono::steady_clock::now() < deadline)
             RunEventLoopFor(0.02);
-        return tick.IsResting();
+        return main_->HousekeepingAtRest();
     }
     ~RunningProgram() {
         program_.reset();

@@ -1,7 +1,7 @@
 #include "core/key_state.h"
 
 #include <Qt>
-#include <algorithm>
+#include <utility>
 
 void KeyStateTracker::KeyPressed(int key) {
     if (!Valid(key)) return;
@@ -29,10 +29,6 @@ void KeyStateTracker::ReleaseAll() {
 
 bool KeyStateTracker::IsDown(int key) const {
     return Valid(key) && down_[key];
-}
-
-bool KeyStateTracker::AnyDown() const {
-    return std::find(down_.begin(), down_.end(), true) != down_.end();
 }
 
 bool KeyStateTracker::TakePress(int key) {

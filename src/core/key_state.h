@@ -35,7 +35,6 @@ class KeyStateTracker {
     void ReleaseAll();
 
     bool IsDown(int key) const;
-    bool AnyDown() const;
     // Down now, or went down since the last TakePress of this key (a press and release between
     // two ticks is not lost). Clears the remembered press.
     bool TakePress(int key);

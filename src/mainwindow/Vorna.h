@@ -397,6 +397,8 @@ class Vorna : public QMainWindow, public MainWindowLink {
     WindowServices& Services() { return *services_; }
     // The housekeeping tick; tests stop it and advance it by hand.
     TickSource& HousekeepingTick() { return SystemTimer1; }
+    // The tick rests with its quiet second over: until the next input, or a caption's restore.
+    bool HousekeepingAtRest() const { return SystemTimer1.IsResting() && !quietWait_; }
     // The places of the pages' sections; the watched ROM data; the compressed data search window
     // when it was made.
     const PageSections& SectionLayout() const { return Pages; }
@@ -652,8 +654,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // Nothing but caption restores is left for the housekeeping tick to count or poll until the
     // next input.
     bool TickAtRest() const;
-    // Ticks in a row that found nothing pending; after a second of them the tick saves and rests.
+    // Ticks in a row that found nothing pending, those a timed rest skipped included; after a
+    // second of them the tick saves and rests.
     int quietTicks_ = 0;
+    // The tick rests out what is left of that second in one timed rest.
+    bool quietWait_ = false;
     // Ticks since the user's last input (counted up to a second's worth), and a scheduled
     // settings save put off until the user has left the program alone for that second.
     int ticksSinceInput_ = 0;

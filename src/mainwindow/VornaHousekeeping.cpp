@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 #include "core/key_state.h"
 #include "document/AppState.h"
 #include "mainwindow/Vorna.h"
+#include "room/scroll_plm.h"
 #include "widgets/WindowServices.h"
 #include "widgets/window_placement.h"
 #include "widgets/window_rest.h"
@@ -84,8 +87,11 @@ void Vorna::SystemTimer1_Timer() {
     if (state_.IsLoading) return;
     HousekeepingCounters& counters = state_.Housekeeping;
     counters.TimerTickCount = NextTimerTickCount(counters.TimerTickCount);
-    if (const int skipped = SystemTimer1.TakeSkippedTicks(); skipped > 0)
-        services_->SkipCaptionTicks(skipped);
+    // The ticks a rest skipped: the count-downs go on by them.
+    const int skipped = SystemTimer1.TakeSkippedTicks();
+    if (skipped > 0) services_->SkipCaptionTicks(skipped);
+    const bool quietRest = quietWait_ || SystemTimer1.WokeByItself();
+    quietWait_ = false;
 
     RunWindowServiceSteps();
     ScrollPLMHoverStep();
@@ -97,12 +103,15 @@ void Vorna::SystemTimer1_Timer() {
     CheckWatchedRomData(0);
     CheckWatchedRomData(1);
     // A running tick puts a due save off until a second after the user's last input (a room
-    // choice or a save is not slowed by it); ticks run by hand save when due.
+    // choice or a save is not slowed by it); ticks run by hand save when due. The ticks a timed
+    // rest skipped count toward that second, unless an input ended the rest.
+    int quietSkipped = quietRest ? skipped : 0;
     if (SystemTimer1.TakeCountedEvents() > 0) {
         ticksSinceInput_ = 0;
         quietTicks_ = 0;
+        quietSkipped = 0;
     }
-    if (ticksSinceInput_ < kQuietTicksBeforeRest) ++ticksSinceInput_;
+    ticksSinceInput_ = std::min(ticksSinceInput_ + 1 + quietSkipped, kQuietTicksBeforeRest);
     if (SettingsSaveDue(counters.TimerTickCount)) settingsSaveWaiting_ = true;
     const bool saved =
         settingsSaveWaiting_ && (!SystemTimer1.IsRunning() || ticksSinceInput_ >= kQuietTicksBeforeRest);
@@ -111,14 +120,22 @@ void Vorna::SystemTimer1_Timer() {
         SaveSettings();
     }
     if (GatherKeysDown()) GatherWindows();
-    // With nothing pending for a second (or right after a save) the settings are kept and the
-    // tick rests until the next input, or until the next caption restore when one waits; the
-    // tick that ends such a rest rests again at once. Ticks run by hand do neither.
+    // With nothing pending the tick needs no ticks: it waits out the rest of a quiet second in one
+    // timed rest (an input wakes it sooner and starts the second again), keeps the settings at its
+    // end (or right after a save), and then rests until the next input, or until the next caption
+    // restore when one waits. Ticks run by hand do neither.
     if (!SystemTimer1.IsRunning() || !TickAtRest()) {
         quietTicks_ = 0;
         return;
     }
-    if (!saved && !SystemTimer1.WokeByItself() && ++quietTicks_ < kQuietTicksBeforeRest) return;
+    quietTicks_ = std::min(quietTicks_ + 1 + quietSkipped, kQuietTicksBeforeRest);
+    if (!saved && quietTicks_ < kQuietTicksBeforeRest) {
+        const int quietLeft = kQuietTicksBeforeRest - quietTicks_;
+        const std::optional<int> captionTicks = services_->CaptionTicksLeft();
+        SystemTimer1.RestFor(captionTicks ? std::min(*captionTicks, quietLeft) : quietLeft);
+        quietWait_ = true;
+        return;
+    }
     if (!saved) SaveSettings();
     settingsSaveWaiting_ = false;
     quietTicks_ = 0;
@@ -133,11 +150,21 @@ bool Vorna::TickAtRest() const {
     if (counters.SaveGraceTicks > 0 || counters.ArrowFlipTicks > 0 || counters.DialogClickDelay > 0 ||
         counters.TypeGridSliding)
         return false;
+    // A key held down asks for no tick: its press and its release each wake the tick, and what the
+    // tick does with keys (a window shortcut, Shift+Esc, a hidden key sequence) it does on the tick
+    // that follows, or it counts down a time of its own. A key whose release went elsewhere (to
+    // another program, to the window manager's grab, to a window a modal dialog blocks) thus
+    // cannot keep the tick awake.
     const AutoFocusState& focus = state_.WindowServices.Focus;
-    if (state_.Keys.AnyDown() || focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
+    if (focus.FocusDelay > 0 || focus.FocusPause > 0) return false;
+    // The scroll PLM display counts while the pointer rests on a scroll PLM's marker until it shows
+    // the PLM's changes, and after the pointer left until it takes them away. Shown, or with no
+    // list to show, under a pointer that stays (or that left the window) it waits for the
+    // pointer's next move, which wakes the tick.
     const ScrollPLMState& hover = state_.RoomSaving.ScrollPLM;
-    if (hover.ScrollPLMHover || hover.ScrollPLMHoverTicks > 0 || ponyWalk_.Running || hiddenKeys_.Timeout > 0)
-        return false;
+    const bool hoverCounts = hover.ScrollPLMHover ? hover.ScrollPLMHoverTicks < kScrollHoverShowTicks
+                                                  : hover.ScrollPLMHoverTicks > 0;
+    if (hoverCounts || ponyWalk_.Running || hiddenKeys_.Timeout > 0) return false;
     for (const QCheckBox* watch : DataCheckEnabled)
         if (watch->isChecked()) return false; // the watched ROM bytes are read on every tick
     return true;                              // a caption waiting for its restore does not need every tick

@@ -83,8 +83,8 @@ TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     Main().HousekeepingTick().Advance(2 * kSaveTicks);       // the open's status captions run out
     State().Housekeeping.TimerTickCount = kSaveTicks - 10;   // the next save comes soon
     Main().HousekeepingTick().Start();
-    RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, std::chrono::seconds(20));
-    ASSERT_TRUE(Main().HousekeepingTick().IsResting()) << "nothing is pending after the save";
+    RunEventLoopUntil([&] { return Main().HousekeepingAtRest(); }, std::chrono::seconds(20));
+    ASSERT_TRUE(Main().HousekeepingAtRest()) << "nothing is pending after the save";
     EXPECT_EQ(State().Settings.SavesRequested, 3); // two by hand, one by the timer
 
     const long long ticks = Main().HousekeepingTick().TicksRun();
@@ -94,7 +94,7 @@ TEST_F(ProgramAtRest, TheTickRestsAfterASaveUntilTheNextInput) {
     // A key wakes it: the key is polled, and a status caption set meanwhile is restored.
     QTest::keyClick(&Main(), Qt::Key_A);
     EXPECT_TRUE(Main().HousekeepingTick().IsRunning());
-    EXPECT_FALSE(Main().HousekeepingTick().IsResting());
+    EXPECT_FALSE(Main().HousekeepingAtRest());
     RunEventLoopUntil([&] { return Main().HousekeepingTick().TicksRun() > ticks; }, std::chrono::seconds(10));
     EXPECT_GT(Main().HousekeepingTick().TicksRun(), ticks);
     Main().HousekeepingTick().Stop();
@@ -112,8 +112,8 @@ TEST_F(ProgramAtRest, AQuietSecondKeepsTheSettingsAndRestsBeforeTheScheduledSave
     const int saves = State().Settings.SavesRequested;
     State().Housekeeping.TimerTickCount = 1; // the scheduled save is far off
     Main().HousekeepingTick().Start();
-    RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, std::chrono::seconds(20));
-    ASSERT_TRUE(Main().HousekeepingTick().IsResting());
+    RunEventLoopUntil([&] { return Main().HousekeepingAtRest(); }, std::chrono::seconds(20));
+    ASSERT_TRUE(Main().HousekeepingAtRest());
     EXPECT_LT(State().Housekeeping.TimerTickCount, kSaveTicks) << "rested before the scheduled save";
     EXPECT_EQ(State().Settings.SavesRequested, saves + 1);
     EXPECT_TRUE(ReadFile(SettingsFilePath(), 0) != before || ReadFile(ConfigFilePath(), 0) != configBefore)
@@ -132,10 +132,14 @@ TEST_F(ProgramAtRest, AWaitingCaptionRestsTheTickUntilItsRestore) {
     Main().HousekeepingTick().Advance(1); // the tick sees the status and starts its count
     // About a second of count is left after the quiet second before the rest.
     State().WindowServices.LevelCaption.Age = kCaptionRestoreTicks - 120;
+    const int saves = State().Settings.SavesRequested;
     Main().HousekeepingTick().Start();
     const auto restingOrLate = [&](std::chrono::seconds limit) {
-        return RunEventLoopUntil([&] { return Main().HousekeepingTick().IsResting(); }, limit);
+        return RunEventLoopUntil([&] { return Main().HousekeepingAtRest(); }, limit);
     };
+    // The quiet second ends with the settings kept; the rest that follows waits for the restore.
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return State().Settings.SavesRequested > saves; }, std::chrono::seconds(10)));
     ASSERT_TRUE(restingOrLate(std::chrono::seconds(10)));
     ASSERT_NE(Editor().windowTitle(), restored) << "rested with the caption still waiting";
     const long long ticks = Main().HousekeepingTick().TicksRun();

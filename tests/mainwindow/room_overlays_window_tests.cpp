@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "core/key_state.h"
+#include "core/tick_source.h"
 #include "document/AppState.h"
 #include "document/level_view_model.h"
 #include "leveleditor/EditorKeyDispatch.h"
@@ -22,6 +23,7 @@
 #include "support/read_file.h"
 #include "support/sample_rom_rooms.h"
 #include "support/sample_rom_state_data.h"
+#include "support/system_input.h"
 #include "widgets/control_habits.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +54,26 @@ class RoomOverlaysTest : public SampleProgramTest {
         QApplication::sendEvent(Editor().RoomLevel, &event);
     }
     std::string Caption() { return Editor().windowTitle().toStdString(); }
+    // PLM 0 of the room (made when the room has none) becomes a scroll PLM whose list sets screen
+    // 2 to value 1, with the Scrolls layer shown; its marker.
+    QLabel& MakeScrollPLM() {
+        std::vector<PLMEntry>& plms = State().Document.RoomInPlace().PLMs.Entries;
+        if (plms.empty()) {
+            PLMEntry plm;
+            plm.X = 3;
+            plm.Y = 3;
+            plms.push_back(plm);
+            Main().RefreshObjectMarkers(false, 0, 1);
+        }
+        const uint16_t list = 0xF800;
+        Patch((State().Rom.ScrollPlmBank & 0x7F) * 0x8000 + (list - 0x8000), {0x02, 0x01, 0x80});
+        plms[0].Id = kScrollPLMId;
+        plms[0].Parameter = list;
+        if (!Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked())
+            Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->trigger();
+        EXPECT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked());
+        return *Editor().PLMBox[0];
+    }
 };
 
 TEST_F(RoomOverlaysTest, TheRoomSizeCaptionMeasuresEachLoadedRoom) {
@@ -99,25 +121,9 @@ TEST_F(RoomOverlaysTest, AltShowsTheLiquidLineOfTheStatesFXEntry) {
 }
 
 TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
-    std::vector<PLMEntry>& plms = State().Document.RoomInPlace().PLMs.Entries;
-    if (plms.empty()) {
-        PLMEntry plm;
-        plm.X = 3;
-        plm.Y = 3;
-        plms.push_back(plm);
-        Main().RefreshObjectMarkers(false, 0, 1);
-    }
-    // PLM 0 becomes a scroll PLM whose list sets screen 2 to value 1.
-    const uint16_t list = 0xF800;
-    Patch((State().Rom.ScrollPlmBank & 0x7F) * 0x8000 + (list - 0x8000), {0x02, 0x01, 0x80});
-    plms[0].Id = kScrollPLMId;
-    plms[0].Parameter = list;
-    if (!Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked())
-        Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->trigger();
-    ASSERT_TRUE(Drive(Main()).Find<QAction>("mnuLayers", kScrollsItem)->isChecked());
+    QLabel& marker = MakeScrollPLM();
     const std::vector<uint32_t> before = State().LevelView.View.RoomLevel.Pixels();
 
-    QLabel& marker = *Editor().PLMBox[0];
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), marker.mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&marker, &move);
@@ -128,6 +134,34 @@ TEST_F(RoomOverlaysTest, RestingOnAScrollPLMShowsItsChangesAfter40Ticks) {
     EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 2)
         << "a change is kept as the new value + 1";
     EXPECT_NE(State().LevelView.View.RoomLevel.Pixels(), before) << "the change frames are drawn";
+}
+
+// Once the changes show, the pointer resting on the marker gives the housekeeping tick nothing
+// to do: it rests after its quiet second, and the pointer's next move wakes it.
+TEST_F(RoomOverlaysTest, AScrollPLMShownUnderAStillPointerLetsTheTickRest) {
+    QLabel& marker = MakeScrollPLM();
+    TickSource& tick = Main().HousekeepingTick();
+    // At rest until the next input: no timer armed, not even for the end of a quiet second.
+    const auto atRest = [&] { return Main().HousekeepingAtRest() && !tick.IsArmed(); };
+    tick.Start();
+    ASSERT_TRUE(QTest::qWaitFor(atRest, 20000));
+    const long long before = tick.TicksRun();
+    ASSERT_TRUE(system_input::MovePointer(marker, QPoint(2, 2)));
+    ASSERT_TRUE(State().RoomSaving.ScrollPLM.ScrollPLMHover);
+    // The count to the show, then a quiet second waited out in one rest; a loaded machine runs
+    // the ticks late.
+    constexpr int kTicksToRest = kScrollHoverShowTicks + 60;
+    if (!QTest::qWaitFor([&] { return atRest() || tick.TicksRun() > before + kTicksToRest; }, 20000))
+        ADD_FAILURE() << "the tick neither rested nor ran on";
+    EXPECT_EQ(State().Document.Room().Scrolls.ScrollPLMChanges.at(2), 2) << "the changes show";
+    EXPECT_TRUE(atRest()) << "rests with the pointer still on the marker";
+    const long long rested = tick.TicksRun();
+    QTest::qWait(200);
+    EXPECT_EQ(tick.TicksRun(), rested) << "stays at rest";
+
+    ASSERT_TRUE(system_input::MovePointer(*Editor().RoomLevel, QPoint(1, 1)));
+    EXPECT_FALSE(tick.IsResting()) << "the pointer moving off wakes it to take the changes away";
+    tick.Stop();
 }
 
 TEST_F(RoomOverlaysTest, CtrlCKeepsADoorIntoTheRoomFromAnEdgeTile) {

@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QTest>
 #include <functional>
+#include <qpa/qwindowsysteminterface.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "menu_clicks.h"
 #include "support/main_window_driver.h"
 #include "support/program_fixture.h"
+#include "support/system_input.h"
 #include <QMenu>
 
 namespace {
@@ -24,6 +28,8 @@ namespace {
 constexpr int kLevelEditorItem = 0;
 constexpr int kPaletteEditorItem = 5;
 constexpr int kSaveTicks = 300; // the housekeeping tick saves the settings this often
+constexpr int kQuietTicks = 60; // a second of ticks: the tick rests after that long without input
+constexpr int kFewTicks = 8;    // the ticks an input and the end of its quiet second run
 
 class TimersAtRest : public SampleProgramTest {
   protected:
@@ -40,6 +46,11 @@ class TimersAtRest : public SampleProgramTest {
     void HideEveryWindow() {
         CloseOtherWindows();
         Main().showMinimized();
+    }
+    // The window system moves the keyboard to `window` (none: to another program).
+    static void Activate(QWidget* window) {
+        QWindowSystemInterface::handleWindowActivated(window ? window->windowHandle() : nullptr);
+        QWindowSystemInterface::flushWindowSystemEvents();
     }
     void ClickBox(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
@@ -123,6 +134,80 @@ TEST_F(TimersAtRest, EachTimerRestsWhileItsWindowIsClosedOrMinimisedAndGoesOnWhe
         EXPECT_TRUE(timer.Ticks().IsArmed()) << "restored, it goes on";
         timer.Ticks().Stop();
     }
+}
+
+struct KeysCase {
+    std::string Name;
+    std::function<void()> Keys; // the user's keys, as far as the program gets them
+    bool ChoosesRoom = false;
+};
+
+// After the user's keys the housekeeping tick comes to rest after its quiet second, with a few
+// ticks only, and stays at rest, whatever became of the keys' releases: a key held down gives it
+// nothing to do.
+TEST_F(TimersAtRest, TheHousekeepingTickRestsAQuietSecondAfterKeysWhereverTheirReleasesWent) {
+    using namespace system_input;
+    OpenSample();
+    OpenWindow(kLevelEditorItem);
+    Main().HousekeepingTick().Advance(2 * kSaveTicks); // the open's status captions run out
+    Activate(&Main());
+    QComboBox& rooms = *Drive(Main()).Find<QComboBox>("MDBCombo");
+    ASSERT_TRUE(Click(rooms)) << "the room list opens";
+    PressKey(Main(), Qt::Key_Escape); // and closes, keeping the keyboard
+    ASSERT_TRUE(rooms.hasFocus());
+    const auto room = [&] { return State().Document.Room().Room.Choice.Room; };
+    const int64_t firstRoom = room();
+    const std::vector<KeysCase> cases = {
+        {"a room chosen by Down in the room list", [&] { PressKey(Main(), Qt::Key_Down); }, true},
+        {"a room chosen by Up, whose release never came", [&] { HoldKey(Main(), Qt::Key_Up); }, true},
+        {"Alt let go while the window manager held the keyboard", [&] { HoldKey(Main(), Qt::Key_Alt); }},
+        {"Shift held as another program took the keyboard, let go there",
+         [&] {
+             HoldKey(Main(), Qt::Key_Shift);
+             Activate(nullptr);
+             Activate(&Main());
+         }},
+        {"a key let go in another window of the program",
+         [&] {
+             HoldKey(Main(), Qt::Key_K, Qt::NoModifier, "k");
+             Activate(&Editor());
+             ReleaseKey(Editor(), Qt::Key_K, Qt::NoModifier, "k");
+             Activate(&Main());
+         }},
+        {"a key held as a modal question came, let go on the window it blocks",
+         [&] {
+             HoldKey(Main(), Qt::Key_Control);
+             QDialog question(&Main());
+             question.setModal(true);
+             question.show();
+             ReleaseKey(Main(), Qt::Key_Control);
+             question.close();
+             Activate(&Main());
+         }},
+    };
+    TickSource& tick = Main().HousekeepingTick();
+    // At rest until the next input: no timer armed, not even for the end of a quiet second.
+    const auto atRest = [&] { return Main().HousekeepingAtRest() && !tick.IsArmed(); };
+    tick.Start();
+    for (const KeysCase& keys : cases) {
+        SCOPED_TRACE(keys.Name);
+        ASSERT_TRUE(QTest::qWaitFor(atRest, 20000)) << "at rest before the keys";
+        const int64_t roomBefore = room();
+        keys.Keys();
+        const long long woken = tick.TicksRun();
+        // The quiet second is waited out in one rest, not ticked through. A loaded machine runs
+        // the ticks late: the test counts them rather than the time.
+        if (!QTest::qWaitFor([&] { return atRest() || tick.TicksRun() > woken + kQuietTicks; }, 20000))
+            ADD_FAILURE() << "the tick neither rested nor ran on";
+        EXPECT_TRUE(atRest()) << "rests after its quiet second";
+        EXPECT_LE(tick.TicksRun(), woken + kFewTicks) << "ticks run after the keys";
+        const long long rested = tick.TicksRun();
+        QTest::qWait(200);
+        EXPECT_EQ(tick.TicksRun(), rested) << "stays at rest";
+        EXPECT_EQ(room() != roomBefore, keys.ChoosesRoom) << "the room changes by the keys alone";
+    }
+    EXPECT_EQ(room(), firstRoom) << "Down and Up came back to the first room";
+    tick.Stop();
 }
 
 } // namespace

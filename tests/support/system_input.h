@@ -51,7 +51,9 @@ bool TurnWheel(QWidget& widget, int notches, QPoint at = kMiddle,
 // widget (or its open popup). `text` is what the key types, if anything.
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
               const QString& text = {});
-// The same in two halves, for a key held while the test looks at the windows.
+// The press alone and the release alone, for a key held while other things happen, or whose
+// press or release goes elsewhere (another program, the window manager) and never reaches the
+// program.
 void HoldKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              const QString& text = {});
 void ReleaseKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
