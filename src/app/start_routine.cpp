@@ -260,6 +260,10 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     const IntroYieldsToDialogs yielding(intro);
     // The loading window paints before the long steps.
     QCoreApplication::processEvents();
+    // Every window from here on (the update's questions, the main window the settings make) is
+    // made in the program's look, as StartProgram makes them: no widget is measured in the
+    // desktop's font and then told of a new font and palette.
+    UseProgramLook();
 
     result.Version = GetWindowsVersionName();
     state.OsExtraHeight = result.Version.OsExtraHeight;

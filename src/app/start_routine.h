@@ -67,7 +67,8 @@ struct StartResult {
     SettingsLoadReport Settings;
 };
 
-// The start routine: the loading window, the system's version, the start-up flag raised, the
+// The start routine: the loading window, the program's look (form font, greyed text that
+// reads) for every window made after it, the system's version, the start-up flag raised, the
 // update routine, the settings (which create the main window, whose load reopens the last ROM,
 // and reselect the last room), the main window shown as a fixed tool window, the managed
 // windows that were open, the loading window closed and the flag lowered.

@@ -16,13 +16,17 @@ Program::~Program() {
     SetEscapedExceptionHandler({});
 }
 
-Vorna& StartProgram(Program& program) {
-    // Hidden managed windows and closed dialogs must not end the program on their own.
-    QApplication::setQuitOnLastWindowClosed(false);
+void UseProgramLook() {
     // Every window is made in the font its twips were laid out for.
     UseFormFont();
     // Greyed captions stay readable.
     UseReadableDisabledText();
+}
+
+Vorna& StartProgram(Program& program) {
+    // Hidden managed windows and closed dialogs must not end the program on their own.
+    QApplication::setQuitOnLastWindowClosed(false);
+    UseProgramLook();
     // A command that stops on an exception is reported; the program and its windows go on.
     SetEscapedExceptionHandler([&program](const std::string& what) {
         const std::string text = "The command stopped before it was done (" + what +

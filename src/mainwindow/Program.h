@@ -24,7 +24,12 @@ struct Program {
     std::unique_ptr<QObject> WindowFit;
 };
 
-// Brings up the program's windows with the loading flag raised: sets the form font (windows
+// The look every window of the program is made in: the form font and greyed text that reads.
+// Set before the first window is made, every widget is laid out and drawn in it once; set
+// again, it changes nothing and no window hears of it.
+void UseProgramLook();
+
+// Brings up the program's windows with the loading flag raised: sets the program's look (windows
 // made afterwards take it), starts following the keyboard,
 // fits every window it shows to its caption and the screen, creates the main window (its load runs), enables
 // its "?" menu, shows it, shows the managed windows whose Windows items are checked, then lowers the flag.

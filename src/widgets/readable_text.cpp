@@ -55,5 +55,8 @@ QPalette WithReadableDisabledText(QPalette palette) {
 }
 
 void UseReadableDisabledText() {
-    QApplication::setPalette(WithReadableDisabledText(QApplication::palette()));
+    // A palette set anew goes to every widget, though nothing in it changed.
+    const QPalette current = QApplication::palette();
+    const QPalette readable = WithReadableDisabledText(current);
+    if (readable != current) QApplication::setPalette(readable);
 }

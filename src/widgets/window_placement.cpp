@@ -375,16 +375,23 @@ void GatherWindows(const std::vector<QWidget*>& windows) {
 
 QFont TitleBarFont() {
     // The window manager draws titles in the desktop's title font, most in bold: never in the
-    // form font, which is the desktop's made narrower to fit the layouts' twips.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    font.setBold(true);
-    return font;
+    // form font, which is the desktop's made narrower to fit the layouts' twips. Asked once: the
+    // platform answers with a font-configuration lookup, and the answer stays for the run. Kept
+    // for the program's life: destroyed after the application, it would reach into its font cache.
+    static const QFont* const font = [] {
+        auto* title = new QFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        title->setBold(true);
+        return title;
+    }();
+    return *font;
 }
 
 int TitleFitWidth(const QWidget& window) {
+    // Every window's show measures its caption: the font is loaded once for them all.
+    static const QFontMetrics* const metrics = new QFontMetrics(TitleBarFont());
     QString title = window.windowTitle();
     title.remove(QStringLiteral("[*]"));
-    return QFontMetrics(TitleBarFont()).horizontalAdvance(title) + kTitleBarButtonsWidth;
+    return metrics->horizontalAdvance(title) + kTitleBarButtonsWidth;
 }
 
 void WidenForTitle(QWidget& window) {

@@ -34,6 +34,8 @@
 #include "support/temp_folder.h"
 #include "support/window_fixture.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
+#include "widgets/readable_text.h"
 #include "widgets/window_placement.h"
 #include <QMenu>
 
@@ -258,6 +260,29 @@ TEST_F(FirstStartTest, TheLoadingWindowGivesWayToAQuestion) {
     QDialog later;
     later.show();
     EXPECT_TRUE(intro.isVisible()) << "once the start is over the window is left alone";
+}
+
+// The start sets the program's look (the form font, greyed text that reads) before it makes any
+// window, as StartProgram does: an application font or palette set later would not reach the
+// windows already made, which would keep the desktop's font the layouts were not drawn for.
+TEST_F(FirstStartTest, TheWindowsMadeAtTheStartAreInTheProgramsLook) {
+    Vorna& main = Start(romPath_);
+    const QFont form = QApplication::font();
+    ASSERT_EQ(form, FormFont(form)) << "the application's font is the form font";
+    const QPalette readable = QApplication::palette();
+    ASSERT_EQ(readable, WithReadableDisabledText(readable)) << "the application's greyed text reads";
+    const QWidget* const windows[] = {&main, &program_->Windows.LevelEditorWindow()};
+    for (const QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_EQ(window->font(), form);
+        for (const QPalette::ColorRole text : {QPalette::Text, QPalette::ButtonText})
+            EXPECT_EQ(window->palette().color(QPalette::Disabled, text),
+                      readable.color(QPalette::Disabled, text));
+    }
+    // A section of a page not shown yet, in its own smaller size of the form font.
+    const QFont section = Drive(main).Find<QFrame>("RoomMDBFrame", 1)->font();
+    EXPECT_EQ(section.family(), form.family());
+    EXPECT_EQ(section.stretch(), form.stretch());
 }
 
 TEST_F(FirstStartTest, TheMainWindowFitsItsControls) {

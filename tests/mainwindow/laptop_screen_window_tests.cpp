@@ -21,6 +21,7 @@
 #include "support/main_window_driver.h"
 #include "support/program_fixture.h"
 #include "support/test_screen.h"
+#include "widgets/form_font.h"
 
 namespace {
 
@@ -96,19 +97,23 @@ TEST_F(LaptopScreenTest, OnALargeScreenThePagesShowWhole) {
 }
 
 // The window has one width from the start: no page change, the first included, moves its close
-// button, on a laptop's screen (where the tallest page scrolls) and on a large one, at a system
-// font whose menu bar is wider than the pages.
+// button, on a laptop's screen (where the tallest page scrolls) and on a large one, on a desktop
+// whose menu bar font makes the menu bar wider than the pages.
 class OneWidthTest : public LaptopScreenTest, public testing::WithParamInterface<QSize> {
   protected:
     void SetUp() override {
         LaptopScreenTest::SetUp();
+        // The program's own font first, as its start sets it before any window: the start then
+        // keeps the application's fonts, the menu bar's own among them.
+        UseFormFont();
         font_ = QApplication::font();
         QFont larger = font_;
         larger.setPointSizeF(font_.pointSizeF() * 1.3);
-        QApplication::setFont(larger);
+        QApplication::setFont(larger, "QMenuBar");
     }
     void TearDown() override {
         LaptopScreenTest::TearDown();
+        // A font for no class in particular replaces the menu bar's own too.
         QApplication::setFont(font_);
     }
     QFont font_;
