@@ -1,21 +1,31 @@
 #include "support/same_bytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ios>
 #include <sstream>
 
 namespace {
 
-// The index of the first byte from `from` on where the two differ, within the length they share:
-// whole files are compared a run at a time, not byte by byte.
+// The index of the first byte from `from` on where the two differ, within the length they share.
+// Whole files are compared a block at a time with memcmp, on raw pointers: a template of the
+// standard library here could be linked in the unoptimised build of a test file instead.
 size_t NextDifference(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, size_t from) {
+    constexpr size_t kBlock = 4096;
     const size_t shared = std::min(before.size(), after.size());
-    if (from >= shared) return shared;
-    return static_cast<size_t>(std::mismatch(before.begin() + static_cast<std::ptrdiff_t>(from),
-                                             before.begin() + static_cast<std::ptrdiff_t>(shared),
-                                             after.begin() + static_cast<std::ptrdiff_t>(from))
-                                   .first -
-                               before.begin());
+    const uint8_t* a = before.data();
+    const uint8_t* b = after.data();
+    size_t at = from;
+    while (at < shared) {
+        const size_t length = std::min(kBlock, shared - at);
+        if (std::memcmp(a + at, b + at, length) != 0) {
+            while (a[at] == b[at])
+                ++at;
+            return at;
+        }
+        at += length;
+    }
+    return shared;
 }
 
 } // namespace
