@@ -16,22 +16,8 @@ constexpr int kNarrowestStretch = 50;
 constexpr double kPointStep = 0.5;
 constexpr double kHalfPixel = 0.5;
 
-bool FitsHeight(const QFont& font) {
-    const QFontMetrics metrics(font);
-    return metrics.height() <= kFormMaxLineHeight && metrics.lineSpacing() <= kFormMaxLineSpacing;
-}
-
 QString Latin1(const char* text) {
     return QString::fromLatin1(text);
-}
-
-// As narrow as the layouts' font: over the alphabet, and over the captions with least room.
-bool FitsWidth(const QFont& font) {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(Latin1(kAlphabet)) > kFormAlphabetWidth) return false;
-    for (const FormCaption& caption : kFormCaptions)
-        if (metrics.size(Qt::TextSingleLine, Latin1(caption.Text)).width() > caption.Room) return false;
-    return true;
 }
 
 // The share of its size at which a line of `font` fits the controls' height, its height and
@@ -52,6 +38,17 @@ double WidthShare(const QFont& font) {
         least = std::min(least, (caption.Room + kHalfPixel) /
                                     metrics.size(Qt::TextSingleLine, Latin1(caption.Text)).width());
     return least;
+}
+
+// Measures are whole pixels, so a share of at least one (half a pixel of slack included) is a
+// measure within its room.
+bool FitsHeight(const QFont& font) {
+    return HeightShare(font) >= 1.0;
+}
+
+// As narrow as the layouts' font: over the alphabet, and over the captions with least room.
+bool FitsWidth(const QFont& font) {
+    return WidthShare(font) >= 1.0;
 }
 
 // The first of the steps first..last at which `fits` holds, where a step that fits is followed

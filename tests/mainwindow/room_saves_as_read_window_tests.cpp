@@ -253,6 +253,10 @@ enum class Scenario {
     AnsweredCancel,
     SecondProgramSavedFirst, // a second program's save replaced the file before the user's
 };
+// Each table runs every scenario on every row.
+constexpr Scenario kScenarios[] = {Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
+                                   Scenario::AnsweredYes,       Scenario::AnsweredNo,
+                                   Scenario::AnsweredCancel,    Scenario::SecondProgramSavedFirst};
 
 // The answer an answered scenario gives the question.
 AlertButton AnswerOf(Scenario scenario) {
@@ -439,13 +443,10 @@ std::string RoomSaveCaseName(const ::testing::TestParamInfo<std::tuple<Row, Scen
            kScenarioNames[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RoomSaveTableTest,
-    ::testing::Combine(::testing::ValuesIn(kRoomSaveRows),
-                       ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
-                                         Scenario::AnsweredYes, Scenario::AnsweredNo,
-                                         Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
-    RoomSaveCaseName<RoomSaveRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, RoomSaveTableTest,
+                         ::testing::Combine(::testing::ValuesIn(kRoomSaveRows),
+                                            ::testing::ValuesIn(kScenarios)),
+                         RoomSaveCaseName<RoomSaveRow>);
 
 // Save Room against another program's writes (and a second program's save, which replaces the
 // file), with the room's edits made as the user makes them: the music track chosen in the state
@@ -764,12 +765,9 @@ TEST_P(SaveRoomTableTest, SaveRoomWritesOnlyTheUsersFields) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SaveRoomRows, SaveRoomTableTest,
-    ::testing::Combine(::testing::ValuesIn(kSaveRoomRows),
-                       ::testing::Values(Scenario::OtherFieldChanged, Scenario::CancelledThenNeighbour,
-                                         Scenario::AnsweredYes, Scenario::AnsweredNo,
-                                         Scenario::AnsweredCancel, Scenario::SecondProgramSavedFirst)),
-    RoomSaveCaseName<SaveRoomRow>);
+INSTANTIATE_TEST_SUITE_P(SaveRoomRows, SaveRoomTableTest,
+                         ::testing::Combine(::testing::ValuesIn(kSaveRoomRows),
+                                            ::testing::ValuesIn(kScenarios)),
+                         RoomSaveCaseName<SaveRoomRow>);
 
 } // namespace
