@@ -33,7 +33,11 @@
 //   IdleProgram/AnimatedPaletteShownFastest  the same at the fastest speed; both shown rows
 //                           give the widgets painted per step of the palette (paints_per_step,
 //                           goal 1: the preview alone), its steps per second (steps_per_s: the
-//                           speed's, loaded or not) and the CPU per step (cpu_us_per_step)
+//                           speed's, loaded or not) and the CPU per step (cpu_us_per_step); after
+//                           each, an empty Qt Widgets program (empty_qt_program) repaints a
+//                           corner of a label at the same steps per second: its CPU per second
+//                           (empty_cpu_ms_per_s) and the row's beside it (cpu_vs_empty), what any
+//                           program of the toolkit pays per step on this machine
 // The housekeeping tick runs as in the program: an action starts with the tick at rest, its
 // time ends at the end of the redraw it leaves pending, and its CPU time (cpu_median_ms) runs on
 // until the tick rests again, so that it holds what the tick does after the action (the
@@ -75,6 +79,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -82,6 +87,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -596,16 +602,36 @@ std::optional<ChildFigures> RunFreshProcess(const std::string& name, const Sampl
     return figures;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of the ratios of `figures` to `beside`, taken pair by pair: a pair ran in the same
+// seconds, so a change of the machine's load between pairs does not enter the ratio.
+double MedianRatio(const std::vector<double>& figures, const std::vector<double>& beside) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < figures.size() && i < beside.size(); ++i)
+        if (beside[i] > 0) ratios.push_back(figures[i] / beside[i]);
+    return ratios.empty() ? 0.0 : Median(ratios);
+}
+
+using FreshRun = std::function<std::optional<ChildFigures>()>;
+
 // Each iteration one fresh process, whose own figures `once` returns (nullopt: it failed, and
 // `failure` says so); the time is the child's own timing. Gives the median and minimum, and the
 // CPU time's median: on a busy machine the CPU time tells the work from the wait for a processor.
 // With `memory`, also the medians of the peak memory and of the memory after the undo step.
-void TimeFreshProcesses(benchmark::State& state, const std::function<std::optional<ChildFigures>()>& once,
-                        const char* failure, bool memory = false) {
+// With `beside`, each iteration runs it right after: its medians (empty_median_ms,
+// empty_cpu_median_ms) and the medians of the pairs' ratios (time_vs_empty, cpu_vs_empty).
+void TimeFreshProcesses(benchmark::State& state, const FreshRun& once, const char* failure,
+                        bool memory = false, const FreshRun& beside = {}) {
     std::vector<double> times;
     std::vector<double> cpuTimes;
     std::vector<double> peaks;
     std::vector<double> afterUndo;
+    std::vector<double> besideTimes;
+    std::vector<double> besideCpuTimes;
     for (auto _ : state) {
         const std::optional<ChildFigures> figures = once();
         if (!figures) {
@@ -617,17 +643,42 @@ void TimeFreshProcesses(benchmark::State& state, const std::function<std::option
         cpuTimes.push_back(figures->CpuMs);
         peaks.push_back(figures->PeakMiB);
         afterUndo.push_back(figures->AfterUndoMiB);
+        if (!beside) continue;
+        const std::optional<ChildFigures> empty = beside();
+        if (!empty) {
+            state.SkipWithError("the empty Qt program failed");
+            return;
+        }
+        besideTimes.push_back(empty->Ms);
+        besideCpuTimes.push_back(empty->CpuMs);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpuTimes.begin(), cpuTimes.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["min_ms"] = times.front();
-    state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+    state.counters["median_ms"] = Median(times);
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["cpu_median_ms"] = Median(cpuTimes);
+    if (beside) {
+        state.counters["empty_median_ms"] = Median(besideTimes);
+        state.counters["empty_cpu_median_ms"] = Median(besideCpuTimes);
+        state.counters["time_vs_empty"] = MedianRatio(times, besideTimes);
+        state.counters["cpu_vs_empty"] = MedianRatio(cpuTimes, besideCpuTimes);
+    }
     if (!memory) return;
-    std::sort(peaks.begin(), peaks.end());
-    std::sort(afterUndo.begin(), afterUndo.end());
-    state.counters["peak_mib"] = peaks[peaks.size() / 2];
-    state.counters["back_to_16_mib"] = afterUndo[afterUndo.size() / 2];
+    state.counters["peak_mib"] = Median(peaks);
+    state.counters["back_to_16_mib"] = Median(afterUndo);
+}
+
+// The empty Qt program repainting a corner of a label every `stepMs` milliseconds: the CPU
+// milliseconds per second it used over its measured seconds, or nullopt when it failed.
+std::optional<double> EmptyProgramStepping(double stepMs, Screen screen) {
+    const std::string command = std::string(screen == Screen::Display ? "QT_QPA_PLATFORM=xcb " : "") + "\"" +
+                                VORNA_EMPTY_PROGRAM_FILE + "\" --step-every " +
+                                std::to_string(std::lround(stepMs)) + " 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return std::nullopt;
+    double cpuPerSecond = 0;
+    double stepsPerSecond = 0;
+    const bool read = std::fscanf(child, "%lf %lf", &cpuPerSecond, &stepsPerSecond) == 2;
+    if (pclose(child) != 0 || !read || stepsPerSecond <= 0) return std::nullopt;
+    return cpuPerSecond;
 }
 
 // Each iteration one fresh process; the time is the child's own timing of the action.
@@ -648,7 +699,9 @@ void FreshProcess(benchmark::State& state, const std::string& name, Screen scree
 void IdleProgram(benchmark::State& state, const std::string& name, Screen screen) {
     const SampleRom& rom = PlainSample();
     TempAppFolder folder(rom);
-    double cpu = 0;
+    const bool moving = name.find("AnimatedPaletteShown") != std::string::npos;
+    std::vector<double> cpu;
+    std::vector<double> emptyCpu;
     double paints = 0;
     double steps = 0;
     for (auto _ : state) {
@@ -657,17 +710,28 @@ void IdleProgram(benchmark::State& state, const std::string& name, Screen screen
             state.SkipWithError("the fresh process failed");
             return;
         }
-        cpu += figures->Ms;
+        cpu.push_back(figures->Ms);
         paints += figures->CpuMs;
         steps += figures->PeakMiB;
         state.SetIterationTime(kIdleSeconds);
+        if (!moving || figures->PeakMiB <= 0) continue;
+        const std::optional<double> empty = EmptyProgramStepping(1000.0 / figures->PeakMiB, screen);
+        if (!empty) {
+            state.SkipWithError("the empty Qt program failed");
+            return;
+        }
+        emptyCpu.push_back(*empty);
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["cpu_ms_per_s"] = cpu / iterations;
-    if (name.find("AnimatedPaletteShown") == std::string::npos) return;
+    const double cpuTotal = std::accumulate(cpu.begin(), cpu.end(), 0.0);
+    state.counters["cpu_ms_per_s"] = cpuTotal / iterations;
+    if (!moving) return;
     state.counters["paints_per_step"] = paints / iterations;
     state.counters["steps_per_s"] = steps / iterations;
-    if (steps > 0) state.counters["cpu_us_per_step"] = 1000 * cpu / steps;
+    if (steps > 0) state.counters["cpu_us_per_step"] = 1000 * cpuTotal / steps;
+    if (emptyCpu.empty()) return;
+    state.counters["empty_cpu_ms_per_s"] = Median(emptyCpu);
+    state.counters["cpu_vs_empty"] = MedianRatio(cpu, emptyCpu);
 }
 
 // The same action on fresh programs inside this process; only the action is timed.
@@ -800,10 +864,14 @@ int WriteActionRom(const std::string& name, const char* folder) {
 // a fresh program folder, as at a user's first start) to its first window drawn; the probe
 // plugin (start_probe/) ends the program there and gives the time and the CPU time it used:
 //   StartToLoadingWindow   no ROM given: the loading window drawn
-//   StartToMainWindow      no ROM given: the main window drawn                      goal < 250 ms
+//   StartToMainWindow      no ROM given: the main window drawn                      goal < 250 ms;
+//                          after each start, an empty Qt Widgets program (empty_qt_program: a
+//                          main window with a menu bar and a label) started the same way, to its
+//                          window drawn: its medians (empty_median_ms, empty_cpu_median_ms) and
+//                          the start's beside them (time_vs_empty, cpu_vs_empty)   goal 1.3x
 //   StartToLevelEditor     the sample given on the command line: the Level Editor's room drawn
 //                                                                                  goal < 400 ms
-// Without DISPLAY the program runs on the offscreen platform.
+// The program starts on the display DISPLAY names (the xcb platform); without one, offscreen.
 namespace {
 
 long long MonotonicNs() {
@@ -816,18 +884,22 @@ struct StartSpec {
     const char* Name;
     const char* Widget; // the object name of the widget whose first paint ends the start
     bool WithRom;
+    bool BesideEmpty = false; // each start followed by the empty Qt program's
+    const char* Program = VORNA_PROGRAM_FILE;
 };
 
 constexpr StartSpec kStarts[] = {
     {"StartToLoadingWindow", "IntroLoading", false},
-    {"StartToMainWindow", "Vorna", false},
+    {"StartToMainWindow", "Vorna", false, true},
     {"StartToLevelEditor", "RoomLevel", true},
 };
+
+constexpr StartSpec kEmptyProgramStart = {"", "EmptyWindow", false, false, VORNA_EMPTY_PROGRAM_FILE};
 
 // Starts the program once; its figures, or nullopt when it did not report.
 std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& rom) {
     TempAppFolder folder(rom); // a first start: no settings yet
-    std::vector<std::string> arguments = {VORNA_PROGRAM_FILE};
+    std::vector<std::string> arguments = {start.Program};
     if (start.WithRom) {
         arguments.push_back(folder.WriteRom(rom, "Sample_v1.sfc").string());
         LetFileSettle();
@@ -839,7 +911,11 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     setenv("QT_QPA_GENERIC_PLUGINS", "vornastartprobe", 1);
     setenv("VORNA_START_PROBE_WIDGET", start.Widget, 1);
     setenv("VORNA_START_PROBE_FD", std::to_string(kProbeFd).c_str(), 1);
-    if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // This process runs offscreen whatever the display; the program starts on the display when
+    // there is one.
+    const char* display = std::getenv("DISPLAY");
+    const std::string ownPlatform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    setenv("QT_QPA_PLATFORM", display != nullptr && *display != '\0' ? "xcb" : "offscreen", 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, report[1], kProbeFd);
@@ -856,6 +932,7 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     for (const char* name :
          {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "VORNA_START_PROBE_WIDGET", "VORNA_START_PROBE_FD"})
         unsetenv(name);
+    setenv("QT_QPA_PLATFORM", ownPlatform.c_str(), 1);
     ::close(report[1]);
     std::string line;
     if (spawned == 0) {
@@ -876,8 +953,10 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
 
 void Start(benchmark::State& state, const StartSpec& start) {
     const SampleRom& rom = PlainSample();
+    FreshRun empty;
+    if (start.BesideEmpty) empty = [&rom] { return StartOnce(kEmptyProgramStart, rom); };
     TimeFreshProcesses(
-        state, [&] { return StartOnce(start, rom); }, "the program did not draw its window");
+        state, [&] { return StartOnce(start, rom); }, "the program did not draw its window", false, empty);
 }
 
 void RegisterStartBenchmarks() {
