@@ -871,7 +871,8 @@ int WriteActionRom(const std::string& name, const char* folder) {
 //                          the start's beside them (time_vs_empty, cpu_vs_empty)   goal 1.3x
 //   StartToLevelEditor     the sample given on the command line: the Level Editor's room drawn
 //                                                                                  goal < 400 ms
-// The program starts on the display DISPLAY names (the xcb platform); without one, offscreen.
+// The program starts on the display DISPLAY names (the xcb platform); without one, offscreen. The
+// loading window is timed offscreen.
 namespace {
 
 long long MonotonicNs() {
@@ -885,16 +886,19 @@ struct StartSpec {
     const char* Widget; // the object name of the widget whose first paint ends the start
     bool WithRom;
     bool BesideEmpty = false; // each start followed by the empty Qt program's
+    // Offscreen even with a display: on one, the loading window is often hidden, the main window
+    // shown, before the server has asked it to draw itself.
+    bool Offscreen = false;
     const char* Program = VORNA_PROGRAM_FILE;
 };
 
 constexpr StartSpec kStarts[] = {
-    {"StartToLoadingWindow", "IntroLoading", false},
+    {"StartToLoadingWindow", "IntroLoading", false, false, true},
     {"StartToMainWindow", "Vorna", false, true},
     {"StartToLevelEditor", "RoomLevel", true},
 };
 
-constexpr StartSpec kEmptyProgramStart = {"", "EmptyWindow", false, false, VORNA_EMPTY_PROGRAM_FILE};
+constexpr StartSpec kEmptyProgramStart = {"", "EmptyWindow", false, false, false, VORNA_EMPTY_PROGRAM_FILE};
 
 // Starts the program once; its figures, or nullopt when it did not report.
 std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& rom) {
@@ -915,7 +919,8 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     // there is one.
     const char* display = std::getenv("DISPLAY");
     const std::string ownPlatform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    setenv("QT_QPA_PLATFORM", display != nullptr && *display != '\0' ? "xcb" : "offscreen", 1);
+    const bool onDisplay = display != nullptr && *display != '\0' && !start.Offscreen;
+    setenv("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen", 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, report[1], kProbeFd);

@@ -2,7 +2,8 @@
 // QT_QPA_GENERIC_PLUGINS), so that the program under test is the real executable, unchanged. At
 // the first paint of the widget named in VORNA_START_PROBE_WIDGET it lets that paint finish,
 // writes the monotonic clock's nanoseconds and the CPU milliseconds the process has used to the
-// descriptor in VORNA_START_PROBE_FD, and ends the process at once.
+// descriptor in VORNA_START_PROBE_FD, and ends the process at once; when the widget is not drawn
+// within kDeadlineMs it ends the process without writing.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kDeadlineMs = 30'000;
+constexpr int kNeverDrawn = 3;
 
 long long MonotonicNs() {
     timespec now{};
@@ -63,6 +67,9 @@ class StartProbePlugin final : public QGenericPlugin {
         if (widget == nullptr || fd == nullptr || QCoreApplication::instance() == nullptr) return nullptr;
         auto* probe = new FirstPaint(QString::fromLocal8Bit(widget), std::atoi(fd));
         QCoreApplication::instance()->installEventFilter(probe);
+        // A widget never drawn (a window hidden before the display asked for its paint) ends the
+        // program without a report, and the benchmark counts the start as failed.
+        QTimer::singleShot(kDeadlineMs, [] { ::_exit(kNeverDrawn); });
         return probe;
     }
 };
