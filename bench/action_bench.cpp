@@ -585,21 +585,32 @@ struct ChildFigures {
 // The platform the fresh processes show their windows on: offscreen, or the display.
 enum class Screen { Offscreen, Display };
 
+// Runs `program` with `arguments` (on the display for Screen::Display) and reads the numbers it
+// prints; nullopt when it failed or printed fewer than `least`.
+std::optional<std::vector<double>> NumbersPrinted(Screen screen, const std::string& program,
+                                                  const std::string& arguments, size_t least) {
+    const std::string command = std::string(screen == Screen::Display ? "QT_QPA_PLATFORM=xcb " : "") + "\"" +
+                                program + "\" " + arguments;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return std::nullopt;
+    std::vector<double> numbers;
+    for (double number = 0; std::fscanf(child, "%lf", &number) == 1;)
+        numbers.push_back(number);
+    if (pclose(child) != 0 || numbers.size() < least) return std::nullopt;
+    return numbers;
+}
+
 // Runs one fresh process for `name` on a fresh copy of the sample; its figures, or nullopt
 // when it failed.
 std::optional<ChildFigures> RunFreshProcess(const std::string& name, const SampleRom& rom,
                                             const TempAppFolder& folder, Screen screen = Screen::Offscreen) {
     const std::filesystem::path romPath = folder.WriteRom(rom, "Sample_v1.sfc");
     LetFileSettle();
-    const std::string command = std::string(screen == Screen::Display ? "QT_QPA_PLATFORM=xcb " : "") + "\"" +
-                                g_self + "\" --child " + name + " \"" + romPath.string() + "\"";
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return std::nullopt;
-    ChildFigures figures;
-    const bool read = std::fscanf(child, "%lf %lf %lf %lf", &figures.Ms, &figures.CpuMs, &figures.PeakMiB,
-                                  &figures.AfterUndoMiB) >= 2;
-    if (pclose(child) != 0 || !read) return std::nullopt;
-    return figures;
+    std::optional<std::vector<double>> numbers =
+        NumbersPrinted(screen, g_self, "--child " + name + " \"" + romPath.string() + "\"", 2);
+    if (!numbers) return std::nullopt;
+    numbers->resize(4);
+    return ChildFigures{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
 }
 
 double Median(std::vector<double> values) {
@@ -669,16 +680,12 @@ void TimeFreshProcesses(benchmark::State& state, const FreshRun& once, const cha
 // The empty Qt program repainting a corner of a label every `stepMs` milliseconds: the CPU
 // milliseconds per second it used over its measured seconds, or nullopt when it failed.
 std::optional<double> EmptyProgramStepping(double stepMs, Screen screen) {
-    const std::string command = std::string(screen == Screen::Display ? "QT_QPA_PLATFORM=xcb " : "") + "\"" +
-                                VORNA_EMPTY_PROGRAM_FILE + "\" --step-every " +
-                                std::to_string(std::lround(stepMs)) + " 2>/dev/null";
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return std::nullopt;
-    double cpuPerSecond = 0;
-    double stepsPerSecond = 0;
-    const bool read = std::fscanf(child, "%lf %lf", &cpuPerSecond, &stepsPerSecond) == 2;
-    if (pclose(child) != 0 || !read || stepsPerSecond <= 0) return std::nullopt;
-    return cpuPerSecond;
+    const std::optional<std::vector<double>> numbers =
+        NumbersPrinted(screen, VORNA_EMPTY_PROGRAM_FILE,
+                       "--step-every " + std::to_string(std::lround(stepMs)) + " 2>/dev/null", 2);
+    // Its CPU per second, then its steps per second: none taken is a timer that never ran.
+    if (!numbers || (*numbers)[1] <= 0) return std::nullopt;
+    return (*numbers)[0];
 }
 
 // Each iteration one fresh process; the time is the child's own timing of the action.
@@ -893,12 +900,13 @@ struct StartSpec {
 };
 
 constexpr StartSpec kStarts[] = {
-    {"StartToLoadingWindow", "IntroLoading", false, false, true},
-    {"StartToMainWindow", "Vorna", false, true},
-    {"StartToLevelEditor", "RoomLevel", true},
+    {.Name = "StartToLoadingWindow", .Widget = "IntroLoading", .WithRom = false, .Offscreen = true},
+    {.Name = "StartToMainWindow", .Widget = "Vorna", .WithRom = false, .BesideEmpty = true},
+    {.Name = "StartToLevelEditor", .Widget = "RoomLevel", .WithRom = true},
 };
 
-constexpr StartSpec kEmptyProgramStart = {"", "EmptyWindow", false, false, false, VORNA_EMPTY_PROGRAM_FILE};
+constexpr StartSpec kEmptyProgramStart = {
+    .Name = "", .Widget = "EmptyWindow", .WithRom = false, .Program = VORNA_EMPTY_PROGRAM_FILE};
 
 // Starts the program once; its figures, or nullopt when it did not report.
 std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& rom) {
@@ -918,7 +926,9 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     // This process runs offscreen whatever the display; the program starts on the display when
     // there is one.
     const char* display = std::getenv("DISPLAY");
-    const std::string ownPlatform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::optional<std::string> ownPlatform =
+        platform ? std::optional<std::string>(platform) : std::nullopt;
     const bool onDisplay = display != nullptr && *display != '\0' && !start.Offscreen;
     setenv("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen", 1);
     posix_spawn_file_actions_t actions;
@@ -937,7 +947,10 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     for (const char* name :
          {"QT_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS", "VORNA_START_PROBE_WIDGET", "VORNA_START_PROBE_FD"})
         unsetenv(name);
-    setenv("QT_QPA_PLATFORM", ownPlatform.c_str(), 1);
+    if (ownPlatform)
+        setenv("QT_QPA_PLATFORM", ownPlatform->c_str(), 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
     ::close(report[1]);
     std::string line;
     if (spawned == 0) {
