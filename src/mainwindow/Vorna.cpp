@@ -58,16 +58,18 @@ void Vorna::Form_Load() {
     state_.ReopenAtStart = true;
     mnuOpenLast_Click();
     if (!state_.Rom.IsOpen()) WaitForRom();
+}
 
+void Vorna::LevelEditorMade(LevelEditor& editor) {
     // One marker per possible entry: the enemy population holds at most 32 enemies and the
     // PLM list at most 40 PLMs; element 0 of each array exists in the level editor's design.
-    LevelEditor& editor = windows_.LevelEditorWindow();
     for (int i = 1; i < LevelEditor::kEnemyMarkerCount; ++i)
         editor.AddEnemyMarker("Enemy Index $" + Hex2(i), "$" + Hex2(i));
     for (int i = 1; i < LevelEditor::kPlmMarkerCount; ++i)
         editor.AddPlmMarker("PLM Index $" + Hex2(i), "$" + Hex2(i));
     editor.Target[1]->raise();
-    ConnectTestRoom();
+    ConnectTestRoom(editor);
+    ShowViewOptionsOn(editor);
 }
 
 void Vorna::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,7 @@ class QCheckBox;
 class QPushButton;
 class QScrollBar;
 class BlockBrushPanel;
+class LevelEditor;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
@@ -82,8 +83,11 @@ class Vorna : public QMainWindow, public MainWindowLink {
     Vorna(AppState& state, WindowRegistry& windows);
     ~Vorna() override;
 
-    // The load sequence: reopen the last ROM, create the marker controls of the level editor.
+    // The load sequence: reopen the last ROM (which makes the level editor).
     void Form_Load();
+    // The level editor is made at its first use (a ROM's open, a command on it): its marker
+    // controls, its test-run key and the view the menus' sizes and marks ask for.
+    void LevelEditorMade(LevelEditor& editor);
     // The close sequence: the questions about unsaved work, the settings save, the removal of
     // the temporary level-data file, then the end of the program. Returns true to keep the
     // window (a question was cancelled).
@@ -211,6 +215,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void mnuChooseTextEditor_Click();
     // The level view's procedures that room loading, the keys and the tileset choice run too.
     void SetRoomViewSize(int tileSize, int widthScreens, int heightScreens);
+    // The level size, tile size, marker borders and caption the menus hold, on a level editor
+    // that was made after they were chosen.
+    void ShowViewOptionsOn(LevelEditor& editor);
     void SetLevelTileSize(int menuIndex, bool scrollPlmEdit);
     void SetMode7View(bool mode7, bool keepSize);
     // Redraws the whole room (and a Mode 7 room's map) in the level editor.
@@ -335,7 +342,7 @@ class Vorna : public QMainWindow, public MainWindowLink {
     void DebugCommand_Click(int index);
     // Ctrl+E's test run (VornaTestRoom.cpp): the open room in the emulator from the cursor tile,
     // on a copy of the ROM. ConnectTestRoom gives the level editor's key the run.
-    void ConnectTestRoom();
+    void ConnectTestRoom(LevelEditor& editor);
     void TestRoom();
     // Waits for the assembler behind a modal box whose Cancel ends it; false when cancelled.
     bool WaitForAssembler(ProcessRun& run);

@@ -58,8 +58,8 @@ std::string ShownForOnCopy(const QVariant& shown, const std::string& from, const
 
 } // namespace
 
-void Vorna::ConnectTestRoom() {
-    if (EditorKeyDispatch* keys = EditorKeysOf(windows_.LevelEditorWindow()))
+void Vorna::ConnectTestRoom(LevelEditor& editor) {
+    if (EditorKeyDispatch* keys = EditorKeysOf(editor))
         keys->Hooks.TestRoom = [this] { TestRoom(); };
 }
 

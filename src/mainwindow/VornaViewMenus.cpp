@@ -42,6 +42,8 @@ void Vorna::mnuReport_Click() {
 
 // --- Sizes
 
+// The view sizes, marks and caption below reach the level editor only once it is made: a start
+// with no ROM makes none, and the editor takes them all when it is made (ShowViewOptionsOn).
 void Vorna::mnuLevelSize_Click(int index) {
     ProgramSettings& stored = state_.Preferences.Stored;
     int width = 0;
@@ -60,8 +62,7 @@ void Vorna::mnuLevelSize_Click(int index) {
     // The system's extra height belongs to outer window sizes; the editor lays out its inside.
     const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(index, width, height, 0);
     if (!layout) return;
-    LevelEditor& editor = windows_.LevelEditorWindow();
-    editor.LayOutView(layout->ViewWidth, layout->ViewHeight);
+    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->LayOutView(layout->ViewWidth, layout->ViewHeight);
     CheckOnly(mnuLevelSize, index);
     mnuLevelSize[kCustomLevelSizeItem]->setText(QString::fromStdString(layout->CustomItemCaption));
     const RoomViewGeometry& geometry = state_.Geometry;
@@ -70,10 +71,29 @@ void Vorna::mnuLevelSize_Click(int index) {
 }
 
 void Vorna::SetRoomViewSize(int tileSize, int widthScreens, int heightScreens) {
-    LevelEditor& editor = windows_.LevelEditorWindow();
+    LevelEditor* editor = windows_.MadeLevelEditor();
     const bool mode7View = state_.LevelView.Tileset.IsMode7Room && state_.Options.EnableMode7;
-    editor.ApplyRoomViewSizing(::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens,
-                                                 editor.Viewport(), mode7View));
+    // Without an editor there is no room either: nothing to scroll, whatever the view's size.
+    const RoomViewSizing sizing = ::SetRoomViewSize(state_.Geometry, tileSize, widthScreens, heightScreens,
+                                                    editor ? editor->Viewport() : LevelViewport{}, mode7View);
+    if (editor) editor->ApplyRoomViewSizing(sizing);
+}
+
+void Vorna::ShowViewOptionsOn(LevelEditor& editor) {
+    const int sizeItem = state_.Options.LevelSizeItem;
+    const bool custom = sizeItem == kCustomLevelSizeItem;
+    const ProgramSettings& stored = state_.Preferences.Stored;
+    if (const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(
+            sizeItem, custom ? stored.CustomViewWidth : 0, custom ? stored.CustomViewHeight : 0, 0))
+        editor.LayOutView(layout->ViewWidth, layout->ViewHeight);
+    // The cursor boxes are made for tiles of the default size.
+    const RoomViewGeometry& geometry = state_.Geometry;
+    editor.ScaleCursorBoxes(kDefaultTileSize, geometry.TileSize);
+    SetRoomViewSize(geometry.TileSize, geometry.RoomWidthTiles / kTilesPerScreenSide,
+                    geometry.RoomHeightTiles / kTilesPerScreenSide);
+    const WindowServicesState& services = state_.WindowServices;
+    editor.setWindowTitle(QString::fromStdString(services.LevelEditorTitle + services.RoomSizeText));
+    editor.SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
 }
 
 void Vorna::mnuLevelTileSize_Click(int index) {
@@ -81,20 +101,21 @@ void Vorna::mnuLevelTileSize_Click(int index) {
 }
 
 void Vorna::SetLevelTileSize(int menuIndex, bool scrollPlmEdit) {
-    LevelEditor& editor = windows_.LevelEditorWindow();
+    LevelEditor* editor = windows_.MadeLevelEditor();
     const bool mode7View = state_.LevelView.Tileset.IsMode7Room && state_.Options.EnableMode7;
     const std::optional<LevelTileSizeChange> change =
         ::SetLevelTileSize(state_.Geometry, menuIndex, scrollPlmEdit, state_.IsLoading, state_.WindowServices,
-                           editor.Viewport(), mode7View);
+                           editor ? editor->Viewport() : LevelViewport{}, mode7View);
     if (!change) return;
-    if (change->LevelEditorCaption)
-        editor.setWindowTitle(QString::fromStdString(*change->LevelEditorCaption));
+    if (editor && change->LevelEditorCaption)
+        editor->setWindowTitle(QString::fromStdString(*change->LevelEditorCaption));
     CheckOnly(mnuLevelTileSize, menuIndex);
     if (static_cast<int>(mnuLevelToBitmap.size()) > kRoomBitmapItem)
         mnuLevelToBitmap[kRoomBitmapItem]->setText(QString::fromStdString(change->BitmapMenuCaption));
-    editor.ApplyRoomViewSizing(change->Sizing);
+    if (editor) editor->ApplyRoomViewSizing(change->Sizing);
     RedrawLevelView();
-    editor.ScaleCursorBoxes(change->OldSize, change->NewSize);
+    if (!editor) return;
+    editor->ScaleCursorBoxes(change->OldSize, change->NewSize);
     // The enemy and PLM markers are made anew at the new size: a marker left at the old size
     // and place would give a drag a wrong X/Y.
     if (state_.Document.Room().HasRoom) {
@@ -270,19 +291,20 @@ void Vorna::mnuShowEnemyPLMIndex_Click() {
 
 void Vorna::mnuShowEnemyPLMBox_Click() {
     ToggleViewOption(&ViewOptions::ShowEnemyPlmBox);
-    windows_.LevelEditorWindow().SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
+    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
 }
 
 void Vorna::mnuShowRoomSize_Click() {
-    LevelEditor& editor = windows_.LevelEditorWindow();
+    LevelEditor* editor = windows_.MadeLevelEditor();
     WindowServicesState& services = state_.WindowServices;
-    const std::string caption = editor.windowTitle().toStdString();
+    const std::string caption = editor ? editor->windowTitle().toStdString() : std::string();
     // What stands behind the title and the room-size part as the old check mark measures it.
     const size_t kept = services.LevelEditorTitle.size() + Services().BuildRoomSizeText(false).size();
     const std::string tail = caption.size() > kept ? caption.substr(kept) : std::string();
     ToggleViewOption(&ViewOptions::ShowRoomSize);
     const std::string updated = services.LevelEditorTitle + Services().BuildRoomSizeText(false) + tail;
-    editor.setWindowTitle(QString::fromStdString(updated));
+    if (!editor) return;
+    editor->setWindowTitle(QString::fromStdString(updated));
     // The room size is no status text: the caption's restore count must not start over.
     if (services.LevelCaption.Age > 0) services.LevelCaption.LastCaption = updated;
 }

@@ -33,6 +33,7 @@ Vorna& WindowRegistry::MainWindow() {
         main_ = std::make_unique<Vorna>(state_, *this);
         for (int i = 0; i < kManagedWindowCount; ++i)
             if (managed_[i]) main_->WatchManagedWindow(*managed_[i]);
+        if (LevelEditor* editor = MadeLevelEditor()) main_->LevelEditorMade(*editor);
         main_->Form_Load();
     }
     return *main_;
@@ -50,7 +51,9 @@ template <typename Window> static Window& Get(std::unique_ptr<QWidget>& slot) {
 LevelEditor& WindowRegistry::LevelEditorWindow() {
     if (!managed_[kManagedLevelEditor]) {
         Adopt(kManagedLevelEditor, new LevelEditor(state_, *this, MakeLevelEditorHost(*this, state_)));
-        ConnectObjectEditors(Get<LevelEditor>(managed_[kManagedLevelEditor]));
+        LevelEditor& editor = Get<LevelEditor>(managed_[kManagedLevelEditor]);
+        ConnectObjectEditors(editor);
+        if (main_) main_->LevelEditorMade(editor);
     }
     return Get<LevelEditor>(managed_[kManagedLevelEditor]);
 }
