@@ -67,6 +67,9 @@ TEST_F(HousekeepingTick, SlidesTheBlockTypeGridWhenItExists) {
 }
 
 TEST_F(HousekeepingTick, ShiftEscGathersEveryWindowAt250Twips) {
+    // The level editor shown and closed: made, and hidden.
+    Main().OpenWindows(0, false);
+    Windows().LoadedManagedWindowAt(0)->close();
     Main().OpenWindows(1, false);
     QWidget* table = Windows().LoadedManagedWindowAt(1);
     table->move(900, 700);

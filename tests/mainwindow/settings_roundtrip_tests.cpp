@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,10 @@
 #include "app/start_routine.h"
 #include "areamap/MapEditor1.h"
 #include "core/twips.h"
+#include "document/level_view_model.h"
 #include "graphics/TilesetEditor.h"
+#include "leveleditor/LevelEditor.h"
+#include "leveleditor/LevelSizeForm1.h"
 #include "leveleditor/TileTable.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Vorna.h"
@@ -169,6 +174,125 @@ TEST_F(StartRoutine, TheTileTableIsMadeWhenShownAtTheStoredSize) {
     EXPECT_EQ(table->PictureVScroll->maximum(), 24);
     EXPECT_EQ(table->Target[0]->size(), QSize(32, 32));
 }
+
+// What the level editor shows of the view settings.
+struct LevelEditorView {
+    QSize Window, Canvas, CursorBox;
+    QRect HBar, VBar;
+    int HMax = 0, VMax = 0;
+    std::string Title;
+    size_t EnemyMarkers = 0, PlmMarkers = 0;
+    QFrame::Shape MarkerFrame = QFrame::NoFrame;
+    bool operator==(const LevelEditorView&) const = default;
+};
+
+void PrintTo(const LevelEditorView& v, std::ostream* out) {
+    *out << "window " << v.Window.width() << "x" << v.Window.height() << ", canvas " << v.Canvas.width() << "x"
+         << v.Canvas.height() << ", cursor box " << v.CursorBox.width() << "x" << v.CursorBox.height()
+         << ", bars " << v.HBar.width() << "/" << v.VBar.height() << " max " << v.HMax << "/" << v.VMax
+         << ", \"" << v.Title << "\", markers " << v.EnemyMarkers << "+" << v.PlmMarkers << " frame "
+         << v.MarkerFrame;
+}
+
+LevelEditorView LevelEditorViewOf(const LevelEditor& editor) {
+    return {editor.size(),
+            editor.RoomLevel->size(),
+            editor.Target[1]->size(),
+            editor.MapHScroll1->geometry(),
+            editor.MapVScroll1->geometry(),
+            editor.MapHScroll1->maximum(),
+            editor.MapVScroll1->maximum(),
+            editor.windowTitle().toStdString(),
+            editor.EnemyBox.size(),
+            editor.PLMBox.size(),
+            editor.EnemyBox.back()->frameShape()};
+}
+
+struct StoredLevelViewCase {
+    const char* name;
+    int levelSize, customWidth, customHeight, tileSize;
+    bool markerBoxes, roomSize;
+};
+
+void PrintTo(const StoredLevelViewCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelEditorMadeLater : public SettingsWindowTest, public ::testing::WithParamInterface<StoredLevelViewCase> {
+  protected:
+    LevelEditor& ShowLevelEditorFromTheMenu(Vorna& main) {
+        ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainWindow")},
+                        Drive(main).Find<QAction>("mnuWindows", kManagedLevelEditor));
+        LevelEditor* editor = Windows().MadeLevelEditor();
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(editor && editor->isVisible());
+        return *editor;
+    }
+    // The view items chosen by the user, in the order a start applies them.
+    void ChooseTheView(Vorna& main, const StoredLevelViewCase& c) {
+        QMenu* preferences = Drive(main).Find<QMenu>("mnuMainPreferences");
+        QMenu* view = Drive(main).Find<QMenu>("mnuViewSettings");
+        // The size dialog is answered once it is up: the menus run events before it opens.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            answer.stop();
+            for (auto [box, value] : {std::pair{dialog->WidthText1, c.customWidth},
+                                      std::pair{dialog->HeightText1, c.customHeight}}) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::number(value));
+            }
+            QTest::mouseClick(dialog->cmdOKCancel[0], Qt::LeftButton);
+        });
+        if (c.levelSize == kCustomLevelSizeItem) answer.start();
+        ChooseFromMenus(main, {preferences, view, Drive(main).Find<QMenu>("mnuLevelSizeMenu")},
+                        Drive(main).Find<QAction>("mnuLevelSize", c.levelSize));
+        if (c.markerBoxes)
+            ChooseFromMenus(main, {preferences, Drive(main).Find<QMenu>("mnuMarkerSettings")},
+                            Drive(main).Find<QAction>("mnuShowEnemyPLMBox"));
+        if (c.roomSize) ChooseFromMenus(main, {preferences}, Drive(main).Find<QAction>("mnuShowRoomSize"));
+        ChooseFromMenus(main, {preferences, view, Drive(main).Find<QMenu>("mnuLevelTileSizeMenu")},
+                        Drive(main).Find<QAction>("mnuLevelTileSize", c.tileSize));
+    }
+};
+
+// A start with no ROM makes no level editor; made later, it shows the stored view as the
+// same view chosen from the menus on a level editor already made.
+TEST_P(LevelEditorMadeLater, ShowsTheStoredViewAsIfChosenFromTheMenus) {
+    const StoredLevelViewCase& c = GetParam();
+    fs::remove(ConfigFile());
+    fs::remove(SettingsFile());
+    Vorna& first = Start();
+    LevelEditor& chosenOn = ShowLevelEditorFromTheMenu(first);
+    ChooseTheView(first, c);
+    const LevelEditorView chosen = LevelEditorViewOf(chosenOn);
+    ASSERT_EQ(chosen.EnemyMarkers, size_t{LevelEditor::kEnemyMarkerCount});
+    ASSERT_EQ(chosen.PlmMarkers, size_t{LevelEditor::kPlmMarkerCount});
+
+    ProgramSettings stored;
+    stored.LevelSizeIndex = static_cast<uint8_t>(c.levelSize);
+    stored.CustomViewWidth = static_cast<int16_t>(c.customWidth);
+    stored.CustomViewHeight = static_cast<int16_t>(c.customHeight);
+    stored.LevelTileSizeIndex = static_cast<uint8_t>(c.tileSize);
+    stored.ShowEnemyPLMBox = CheckMarkByte(c.markerBoxes);
+    stored.ShowRoomSize = CheckMarkByte(c.roomSize);
+    WriteStored(stored);
+    Vorna& main = Start();
+    EXPECT_EQ(Windows().MadeLevelEditor(), nullptr) << "the start made a level editor";
+    EXPECT_EQ(CheckedIndex(Drive(main).FindAll<QAction>("mnuLevelTileSize")), c.tileSize);
+    EXPECT_EQ(LevelEditorViewOf(ShowLevelEditorFromTheMenu(main)), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredViews, LevelEditorMadeLater,
+                         ::testing::Values(StoredLevelViewCase{"Defaults", 0, 1, 1, 0, false, false},
+                                           StoredLevelViewCase{"Large32BoxesRoomSize", 2, 1, 1, 2, true, true},
+                                           StoredLevelViewCase{"Custom3x2Tiles48Boxes", kCustomLevelSizeItem, 3, 2,
+                                                          3, true, false},
+                                           StoredLevelViewCase{"Small24RoomSize", 1, 1, 1, 1, false, true},
+                                           StoredLevelViewCase{"Tiles8", 3, 1, 1, 5, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartRoutine, AcceptedUpdateEndsBeforeTheSettings) {
     WriteStored(ProgramSettings{});

@@ -54,7 +54,7 @@ TEST_F(TickWindowServices, NoShortcutActsWhileTheProgramIsNotInFront) {
 
 TEST_F(TickWindowServices, AStatusCaptionOfTheLevelEditorIsRestoredAfter500QuietTicks) {
     State().WindowServices.LevelCaption = {}; // past the shortened count of start-up
-    QWidget* editor = Windows().LoadedManagedWindowAt(0);
+    QWidget* editor = Windows().ManagedWindowAt(0);
     editor->setWindowTitle(" Level Editor       Room Saved");
     Main().HousekeepingTick().Advance(500);
     EXPECT_EQ(editor->windowTitle(), " Level Editor       Room Saved");

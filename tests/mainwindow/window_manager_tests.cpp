@@ -119,14 +119,11 @@ TEST_F(WindowManager, IndexesWithoutAWindowDoNothing) {
         Main().OpenWindows(index, false);
         Main().OpenWindows(index, true);
     }
+    // No window was made, not even the level editor: with no ROM open nothing has used it.
     for (int i = 0; i < kManagedWindowCount; ++i) {
         EXPECT_FALSE(Drive(Main()).Find<QAction>("mnuWindows", i)->isChecked()) << i;
-        // The level editor exists from the main window's load; no other window was created.
-        if (i != 0) {
-            EXPECT_EQ(Windows().LoadedManagedWindowAt(i), nullptr) << i;
-        }
+        EXPECT_EQ(Windows().LoadedManagedWindowAt(i), nullptr) << i;
     }
-    EXPECT_FALSE(Windows().LoadedManagedWindowAt(0)->isVisible());
 }
 
 TEST_F(WindowManager, AWindowShownAgainStandsWhereItWas) {
