@@ -9,6 +9,7 @@
 
 #include "core/twips.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -18,6 +19,8 @@ constexpr int kWidthTwips = 3075;
 constexpr int kHeightTwips = 3105;
 constexpr int kBelowOwnerTwips = 1275;
 constexpr int kRightOfOwnerTwips = 330;
+// The credit lines are set smaller than the window's other captions.
+constexpr qreal kCreditFontPoints = 7;
 
 const char* const kCreditLines[] = {
     "Room and level editor for Zivir Kestrix",
@@ -89,8 +92,7 @@ AboutKo::AboutKo(QWidget* owner, const ProgramVersion& version, std::function<vo
     VersionLabel->setStyleSheet("color: #800000;");
     column->addWidget(VersionLabel);
 
-    QFont small = font();
-    small.setPointSizeF(7);
+    const QFont small = SmallerFormFont(font(), kCreditFontPoints);
     for (int i = 0; i < static_cast<int>(std::size(kCreditLines)); ++i) {
         QLabel* line = NewLabel(this, "DescLabel", i + 1, kCreditLines[i]);
         line->setAlignment(Qt::AlignHCenter);

@@ -28,6 +28,7 @@
 #include "widgets/HexBox.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -100,9 +101,7 @@ BlockBrushPanel::BlockBrushPanel(AppState& state, WindowServices& services, QWid
       room_(stateRoom_.get()), iconSheet_(BuildSpecialBtsIconSheet()),
       dragIcon_(PixmapOf(BlockBrushDragIcon())) {
     setObjectName("BlockBrushPanel");
-    QFont small = font();
-    small.setPointSizeF(kPanelFontPoints);
-    setFont(small);
+    setFont(SmallerFormFont(font(), kPanelFontPoints));
     NewLabel(this, tr("Tiles"), QRect(4, 0, kPanelWidth - 8, kCaptionHeight));
     TilesPart = new QWidget(this);
     TilesPart->setGeometry(0, kCaptionHeight, kPanelWidth, kTilesHeight);

@@ -27,6 +27,7 @@
 #include "widgets/OpenSave.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 
 namespace {
@@ -94,9 +95,7 @@ void Vorna::BuildClipboardSection() {
     auto* mouse = new ClipboardMouse(*this, *services_);
     ClipboardFrame = new QFrame(PageFrame[0]);
     NameControl(*ClipboardFrame, "TileFrame", 3);
-    QFont small = ClipboardFrame->font();
-    small.setPointSizeF(kSectionFontPoints);
-    ClipboardFrame->setFont(small);
+    ClipboardFrame->setFont(SmallerFormFont(ClipboardFrame->font(), kSectionFontPoints));
     // Under the section above it, the page's gap between.
     int top = 0;
     for (QFrame* above : PageFrame[0]->findChildren<QFrame*>("TileFrame", Qt::FindDirectChildrenOnly))

@@ -26,6 +26,7 @@
 #include "mainwindow/Vorna.h"
 #include "widgets/WindowServices.h"
 #include "widgets/control_habits.h"
+#include "widgets/form_font.h"
 #include "widgets/form_kit.h"
 #include "widgets/window_placement.h"
 
@@ -147,8 +148,7 @@ void Vorna::BuildPages() {
         RFContainer->addWidget(page);
         PageFrame.push_back(page);
 
-        QFont small = page->font();
-        small.setPointSizeF(kSectionFontPoints);
+        const QFont small = SmallerFormFont(page->font(), kSectionFontPoints);
         std::vector<QFrame*>& sections = i == 0 ? TileFrame : i == 1 ? RoomMDBFrame : ROMFrame;
         std::vector<QToolButton*>& toggles = i == 0 ? ShowHideTiles : i == 1 ? ShowHideRoom : ShowHideROM;
         const std::vector<PageSection>& designs = Pages.Pages[static_cast<size_t>(i)];

@@ -1,6 +1,7 @@
 #include "widgets/form_font.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,14 @@ void UseFormFont() {
     const QFont form = FormFont(current);
     lastSet = form.toString();
     if (form != current) QApplication::setFont(form);
+}
+
+QFont SmallerFormFont(const QFont& form, qreal points) {
+    // A font sized in pixels is compared in the points it comes out at.
+    const qreal formPoints = form.pointSizeF() > 0 ? form.pointSizeF() : QFontInfo(form).pointSizeF();
+    QFont font = form;
+    if (points < formPoints) font.setPointSizeF(points);
+    return font;
 }
 
 QFont FixedFont(bool bold) {

@@ -60,6 +60,10 @@ QFont FormFont(QFont font);
 // take it.
 void UseFormFont();
 
+// The form font at `points`, for the parts of a window drawn smaller than the rest; never larger
+// than the form font itself, which is already the largest that keeps captions inside their twips
+// (nor a second font for the window to load).
+QFont SmallerFormFont(const QFont& form, qreal points);
 // The fixed-pitch font of hex dumps and text pages: Courier New, or the desktop's typewriter font.
 QFont FixedFont(bool bold = false);
 

@@ -3,13 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -187,8 +189,8 @@ struct LevelEditorView {
 };
 
 void PrintTo(const LevelEditorView& v, std::ostream* out) {
-    *out << "window " << v.Window.width() << "x" << v.Window.height() << ", canvas " << v.Canvas.width() << "x"
-         << v.Canvas.height() << ", cursor box " << v.CursorBox.width() << "x" << v.CursorBox.height()
+    *out << "window " << v.Window.width() << "x" << v.Window.height() << ", canvas " << v.Canvas.width()
+         << "x" << v.Canvas.height() << ", cursor box " << v.CursorBox.width() << "x" << v.CursorBox.height()
          << ", bars " << v.HBar.width() << "/" << v.VBar.height() << " max " << v.HMax << "/" << v.VMax
          << ", \"" << v.Title << "\", markers " << v.EnemyMarkers << "+" << v.PlmMarkers << " frame "
          << v.MarkerFrame;
@@ -218,7 +220,8 @@ void PrintTo(const StoredLevelViewCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LevelEditorMadeLater : public SettingsWindowTest, public ::testing::WithParamInterface<StoredLevelViewCase> {
+class LevelEditorMadeLater : public SettingsWindowTest,
+                             public ::testing::WithParamInterface<StoredLevelViewCase> {
   protected:
     LevelEditor& ShowLevelEditorFromTheMenu(Vorna& main) {
         ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainWindow")},
@@ -287,12 +290,86 @@ TEST_P(LevelEditorMadeLater, ShowsTheStoredViewAsIfChosenFromTheMenus) {
 
 INSTANTIATE_TEST_SUITE_P(StoredViews, LevelEditorMadeLater,
                          ::testing::Values(StoredLevelViewCase{"Defaults", 0, 1, 1, 0, false, false},
-                                           StoredLevelViewCase{"Large32BoxesRoomSize", 2, 1, 1, 2, true, true},
-                                           StoredLevelViewCase{"Custom3x2Tiles48Boxes", kCustomLevelSizeItem, 3, 2,
-                                                          3, true, false},
+                                           StoredLevelViewCase{"Large32BoxesRoomSize", 2, 1, 1, 2, true,
+                                                               true},
+                                           StoredLevelViewCase{"Custom3x2Tiles48Boxes", kCustomLevelSizeItem,
+                                                               3, 2, 3, true, false},
                                            StoredLevelViewCase{"Small24RoomSize", 1, 1, 1, 1, false, true},
                                            StoredLevelViewCase{"Tiles8", 3, 1, 1, 5, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The parts drawn smaller than the rest of their window (the page sections, the block brush
+// panel, the About window's credits) take their smaller size only where the form font is larger:
+// a larger font would undo the fit the form font was made for.
+TEST_F(StartRoutine, PartsDrawnSmallerAreNeverLargerThanTheFormFont) {
+    const QFont testFont = QApplication::font();
+    struct DesktopFont {
+        const char* name;
+        qreal points;
+        int pixels;
+    };
+    for (const DesktopFont& desktop :
+         {DesktopFont{"9 points", 9, 0}, DesktopFont{"7 points", 7, 0}, DesktopFont{"10 pixels", 0, 10}}) {
+        SCOPED_TRACE(desktop.name);
+        QFont font = testFont;
+        if (desktop.pixels > 0)
+            font.setPixelSize(desktop.pixels);
+        else
+            font.setPointSizeF(desktop.points);
+        QApplication::setFont(font);
+        Vorna& main = Start();
+        // The form font in points; one sized in pixels, in the points it comes out at.
+        const QFont form = QApplication::font();
+        const qreal formPoints = form.pointSizeF() > 0 ? form.pointSizeF() : QFontInfo(form).pointSizeF();
+        const auto expectSize = [&](const QWidget& part, qreal points) {
+            const std::string where =
+                part.objectName().toStdString() + " " + std::to_string(ControlIndex(part));
+            if (points < formPoints) {
+                EXPECT_EQ(part.font().pointSizeF(), points) << where;
+            } else {
+                EXPECT_EQ(part.font().pointSizeF(), form.pointSizeF()) << where;
+                EXPECT_EQ(part.font().pixelSize(), form.pixelSize()) << where;
+            }
+        };
+        int sections = 0;
+        for (const QFrame* page : main.findChildren<QFrame*>("PageFrame"))
+            for (const char* name : {"TileFrame", "RoomMDBFrame", "ROMFrame"})
+                for (const QFrame* section : page->findChildren<QFrame*>(name, Qt::FindDirectChildrenOnly)) {
+                    expectSize(*section, 8);
+                    ++sections;
+                }
+        EXPECT_EQ(sections, 14) << "the sections of the three pages";
+        expectSize(*Drive(main).Find<QWidget>("BlockBrushPanel"), 8);
+
+        int credits = 0;
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            if (!about || about->objectName() != "AboutKo") return;
+            answer.stop();
+            answered = true;
+            for (const QLabel* line : about->findChildren<QLabel*>("DescLabel"))
+                if (ControlIndex(*line) >= 1) {
+                    expectSize(*line, 7);
+                    ++credits;
+                }
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        answer.start();
+        ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
+                        Drive(main).Find<QAction>("mnuAbout"));
+        // The menu may hand the click on after its own events have run.
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_TRUE(answered) << "the About window did not open";
+        EXPECT_GT(credits, 0) << "the About window's credit lines";
+    }
+    QApplication::setFont(testFont);
+}
 
 TEST_F(StartRoutine, AcceptedUpdateEndsBeforeTheSettings) {
     WriteStored(ProgramSettings{});
