@@ -59,8 +59,7 @@ std::string ShownForOnCopy(const QVariant& shown, const std::string& from, const
 } // namespace
 
 void Vorna::ConnectTestRoom(LevelEditor& editor) {
-    if (EditorKeyDispatch* keys = EditorKeysOf(editor))
-        keys->Hooks.TestRoom = [this] { TestRoom(); };
+    if (EditorKeyDispatch* keys = EditorKeysOf(editor)) keys->Hooks.TestRoom = [this] { TestRoom(); };
 }
 
 bool Vorna::WaitForAssembler(ProcessRun& run) {

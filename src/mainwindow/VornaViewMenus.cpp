@@ -62,7 +62,8 @@ void Vorna::mnuLevelSize_Click(int index) {
     // The system's extra height belongs to outer window sizes; the editor lays out its inside.
     const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(index, width, height, 0);
     if (!layout) return;
-    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->LayOutView(layout->ViewWidth, layout->ViewHeight);
+    if (LevelEditor* editor = windows_.MadeLevelEditor())
+        editor->LayOutView(layout->ViewWidth, layout->ViewHeight);
     CheckOnly(mnuLevelSize, index);
     mnuLevelSize[kCustomLevelSizeItem]->setText(QString::fromStdString(layout->CustomItemCaption));
     const RoomViewGeometry& geometry = state_.Geometry;
@@ -291,7 +292,8 @@ void Vorna::mnuShowEnemyPLMIndex_Click() {
 
 void Vorna::mnuShowEnemyPLMBox_Click() {
     ToggleViewOption(&ViewOptions::ShowEnemyPlmBox);
-    if (LevelEditor* editor = windows_.MadeLevelEditor()) editor->SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
+    if (LevelEditor* editor = windows_.MadeLevelEditor())
+        editor->SetMarkerBorders(state_.Options.ShowEnemyPlmBox);
 }
 
 void Vorna::mnuShowRoomSize_Click() {
