@@ -17,6 +17,7 @@
 #include "core/rom_access.h"
 #include "core/tick_source.h"
 #include "document/hidden_keys.h"
+#include "document/level_view_model.h"
 #include "document/page_sections.h"
 #include "document/view_options.h"
 #include "platform/process_run.h"
@@ -218,6 +219,9 @@ class Vorna : public QMainWindow, public MainWindowLink {
     // The level size, tile size, marker borders and caption the menus hold, on a level editor
     // that was made after they were chosen.
     void ShowViewOptionsOn(LevelEditor& editor);
+    // The level editor's layout for an item of "Level Editor Size", the custom one at the stored
+    // size; none for an item that is no size.
+    std::optional<LevelEditorLayout> LevelSizeLayout(int item) const;
     void SetLevelTileSize(int menuIndex, bool scrollPlmEdit);
     void SetMode7View(bool mode7, bool keepSize);
     // Redraws the whole room (and a Mode 7 room's map) in the level editor.

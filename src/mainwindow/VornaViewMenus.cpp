@@ -46,8 +46,6 @@ void Vorna::mnuReport_Click() {
 // with no ROM makes none, and the editor takes them all when it is made (ShowViewOptionsOn).
 void Vorna::mnuLevelSize_Click(int index) {
     ProgramSettings& stored = state_.Preferences.Stored;
-    int width = 0;
-    int height = 0;
     if (index == kCustomLevelSizeItem) {
         if (state_.IsLoading) {
             // At start-up the stored size is taken as it is, kept to 1-9 screens each way.
@@ -56,11 +54,8 @@ void Vorna::mnuLevelSize_Click(int index) {
         } else if (ShowLevelSizeForm(stored.CustomViewWidth, stored.CustomViewHeight, this) == 0) {
             return; // Cancel, or a size of 0: nothing changes, not even the check marks
         }
-        width = stored.CustomViewWidth;
-        height = stored.CustomViewHeight;
     }
-    // The system's extra height belongs to outer window sizes; the editor lays out its inside.
-    const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(index, width, height, 0);
+    const std::optional<LevelEditorLayout> layout = LevelSizeLayout(index);
     if (!layout) return;
     if (LevelEditor* editor = windows_.MadeLevelEditor())
         editor->LayOutView(layout->ViewWidth, layout->ViewHeight);
@@ -80,12 +75,16 @@ void Vorna::SetRoomViewSize(int tileSize, int widthScreens, int heightScreens) {
     if (editor) editor->ApplyRoomViewSizing(sizing);
 }
 
-void Vorna::ShowViewOptionsOn(LevelEditor& editor) {
-    const int sizeItem = state_.Options.LevelSizeItem;
-    const bool custom = sizeItem == kCustomLevelSizeItem;
+std::optional<LevelEditorLayout> Vorna::LevelSizeLayout(int item) const {
     const ProgramSettings& stored = state_.Preferences.Stored;
-    if (const std::optional<LevelEditorLayout> layout = LevelEditorLayoutFor(
-            sizeItem, custom ? stored.CustomViewWidth : 0, custom ? stored.CustomViewHeight : 0, 0))
+    const bool custom = item == kCustomLevelSizeItem;
+    // The system's extra height belongs to outer window sizes; the editor lays out its inside.
+    return LevelEditorLayoutFor(item, custom ? stored.CustomViewWidth : 0,
+                                custom ? stored.CustomViewHeight : 0, 0);
+}
+
+void Vorna::ShowViewOptionsOn(LevelEditor& editor) {
+    if (const std::optional<LevelEditorLayout> layout = LevelSizeLayout(state_.Options.LevelSizeItem))
         editor.LayOutView(layout->ViewWidth, layout->ViewHeight);
     // The cursor boxes are made for tiles of the default size.
     const RoomViewGeometry& geometry = state_.Geometry;

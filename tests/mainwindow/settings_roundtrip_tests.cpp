@@ -216,6 +216,35 @@ struct StoredLevelViewCase {
     bool markerBoxes, roomSize;
 };
 
+// Answers the modal window of that object name once it is up (a menu runs its own events before
+// the window opens), and says whether it came.
+class AnswerWhenUp {
+  public:
+    AnswerWhenUp(const char* objectName, std::function<void(QWidget&)> answer) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, objectName, answer = std::move(answer)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != objectName) return;
+            timer_.stop();
+            answered_ = true;
+            answer(*modal);
+        });
+        timer_.start();
+    }
+    // Lets events run until the window was answered, for at most five seconds.
+    bool Answered() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered_ && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return answered_;
+    }
+
+  private:
+    QTimer timer_;
+    bool answered_ = false;
+};
+
 void PrintTo(const StoredLevelViewCase& c, std::ostream* out) {
     *out << c.name;
 }
@@ -235,23 +264,22 @@ class LevelEditorMadeLater : public SettingsWindowTest,
     void ChooseTheView(Vorna& main, const StoredLevelViewCase& c) {
         QMenu* preferences = Drive(main).Find<QMenu>("mnuMainPreferences");
         QMenu* view = Drive(main).Find<QMenu>("mnuViewSettings");
-        // The size dialog is answered once it is up: the menus run events before it opens.
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<LevelSizeForm1*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            answer.stop();
-            for (auto [box, value] : {std::pair{dialog->WidthText1, c.customWidth},
-                                      std::pair{dialog->HeightText1, c.customHeight}}) {
-                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(box, QString::number(value));
-            }
-            QTest::mouseClick(dialog->cmdOKCancel[0], Qt::LeftButton);
-        });
-        if (c.levelSize == kCustomLevelSizeItem) answer.start();
+        std::optional<AnswerWhenUp> sizeDialog;
+        if (c.levelSize == kCustomLevelSizeItem)
+            sizeDialog.emplace("LevelSizeForm1", [&c](QWidget& window) {
+                auto& dialog = static_cast<LevelSizeForm1&>(window);
+                for (auto [box, value] : {std::pair{dialog.WidthText1, c.customWidth},
+                                          std::pair{dialog.HeightText1, c.customHeight}}) {
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, QString::number(value));
+                }
+                QTest::mouseClick(dialog.cmdOKCancel[0], Qt::LeftButton);
+            });
         ChooseFromMenus(main, {preferences, view, Drive(main).Find<QMenu>("mnuLevelSizeMenu")},
                         Drive(main).Find<QAction>("mnuLevelSize", c.levelSize));
+        if (sizeDialog) {
+            EXPECT_TRUE(sizeDialog->Answered()) << "the size dialog did not open";
+        }
         if (c.markerBoxes)
             ChooseFromMenus(main, {preferences, Drive(main).Find<QMenu>("mnuMarkerSettings")},
                             Drive(main).Find<QAction>("mnuShowEnemyPLMBox"));
@@ -342,30 +370,17 @@ TEST_F(StartRoutine, PartsDrawnSmallerAreNeverLargerThanTheFormFont) {
         expectSize(*Drive(main).Find<QWidget>("BlockBrushPanel"), 8);
 
         int credits = 0;
-        bool answered = false;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* about = QApplication::activeModalWidget();
-            if (!about || about->objectName() != "AboutKo") return;
-            answer.stop();
-            answered = true;
-            for (const QLabel* line : about->findChildren<QLabel*>("DescLabel"))
+        AnswerWhenUp about("AboutKo", [&](QWidget& window) {
+            for (const QLabel* line : window.findChildren<QLabel*>("DescLabel"))
                 if (ControlIndex(*line) >= 1) {
                     expectSize(*line, 7);
                     ++credits;
                 }
-            QTest::keyClick(about, Qt::Key_Escape);
+            QTest::keyClick(&window, Qt::Key_Escape);
         });
-        answer.start();
         ChooseFromMenus(main, {Drive(main).Find<QMenu>("mnuMainHelp")},
                         Drive(main).Find<QAction>("mnuAbout"));
-        // The menu may hand the click on after its own events have run.
-        QElapsedTimer waited;
-        waited.start();
-        while (!answered && waited.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        EXPECT_TRUE(answered) << "the About window did not open";
+        EXPECT_TRUE(about.Answered()) << "the About window did not open";
         EXPECT_GT(credits, 0) << "the About window's credit lines";
     }
     QApplication::setFont(testFont);
