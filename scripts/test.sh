@@ -25,7 +25,9 @@ cmake --build "$build"
   # ctest's own records and the test fonts' cache are the run's.
   started="$(mktemp)"
   status=0
-  ctest --output-on-failure -j "$(nproc)" || status=$?
+  # Twice as many tests as cores: a test that waits for a timer, an outside program or a quiet
+  # second leaves its core to another instead of idle.
+  ctest --output-on-failure -j "$((2 * $(nproc)))" || status=$?
   left="$(find . -newer "$started" -type f -not -path './Testing/*' -not -path './test-fonts/cache/*')"
   rm -f "$started"
   if [ -n "$left" ]; then

@@ -115,8 +115,8 @@ class SlopeChooserTest : public ::testing::Test {
             for (int x = 0; x < 208; ++x)
                 iconSheet.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x << 8 | y));
     }
-    void Draw(uint8_t start, SlopeShapeSet set, bool slots = false) {
-        DrawSlopeChooser(pictures, start, set, slots, tags, iconSheet);
+    void Draw(uint8_t start, SlopeShapeSet set, bool redrawQuickBts = false) {
+        DrawSlopeChooser(pictures, start, set, redrawQuickBts, tags, iconSheet);
     }
 
     SlopeChooserPictures pictures;

@@ -1,0 +1,1 @@
+// The translation unit that compiles the test suites' shared headers; it has no code of its own.
