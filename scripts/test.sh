@@ -26,8 +26,14 @@ cmake --build "$build"
   started="$(mktemp)"
   status=0
   # Twice as many tests as cores: a test that waits for a timer, an outside program or a quiet
-  # second leaves its core to another instead of idle.
-  ctest --output-on-failure -j "$((2 * $(nproc)))" || status=$?
+  # second leaves its core to another instead of idle. A sanitized test program takes up to about
+  # 1 GB, so no more at once than the gigabytes free.
+  at_once=$((2 * $(nproc)))
+  free_gb="$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || true)"
+  if [ -n "$free_gb" ] && [ "$free_gb" -lt "$at_once" ]; then
+    at_once=$((free_gb > 1 ? free_gb : 1))
+  fi
+  ctest --output-on-failure -j "$at_once" || status=$?
   left="$(find . -newer "$started" -type f -not -path './Testing/*' -not -path './test-fonts/cache/*')"
   rm -f "$started"
   if [ -n "$left" ]; then
