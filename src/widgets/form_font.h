@@ -64,6 +64,7 @@ void UseFormFont();
 // than the form font itself, which is already the largest that keeps captions inside their twips
 // (nor a second font for the window to load).
 QFont SmallerFormFont(const QFont& form, qreal points);
+
 // The fixed-pitch font of hex dumps and text pages: Courier New, or the desktop's typewriter font.
 QFont FixedFont(bool bold = false);
 
