@@ -878,8 +878,7 @@ int WriteActionRom(const std::string& name, const char* folder) {
 //                          the start's beside them (time_vs_empty, cpu_vs_empty)   goal 1.3x
 //   StartToLevelEditor     the sample given on the command line: the Level Editor's room drawn
 //                                                                                  goal < 400 ms
-// The program starts on the display DISPLAY names (the xcb platform); without one, offscreen. The
-// loading window is timed offscreen.
+// The program starts on the display DISPLAY names (the xcb platform); without one, offscreen.
 namespace {
 
 long long MonotonicNs() {
@@ -893,14 +892,11 @@ struct StartSpec {
     const char* Widget; // the object name of the widget whose first paint ends the start
     bool WithRom;
     bool BesideEmpty = false; // each start followed by the empty Qt program's
-    // Offscreen even with a display: on one, the loading window is often hidden, the main window
-    // shown, before the server has asked it to draw itself.
-    bool Offscreen = false;
     const char* Program = VORNA_PROGRAM_FILE;
 };
 
 constexpr StartSpec kStarts[] = {
-    {.Name = "StartToLoadingWindow", .Widget = "IntroLoading", .WithRom = false, .Offscreen = true},
+    {.Name = "StartToLoadingWindow", .Widget = "IntroLoading", .WithRom = false},
     {.Name = "StartToMainWindow", .Widget = "Vorna", .WithRom = false, .BesideEmpty = true},
     {.Name = "StartToLevelEditor", .Widget = "RoomLevel", .WithRom = true},
 };
@@ -929,7 +925,7 @@ std::optional<ChildFigures> StartOnce(const StartSpec& start, const SampleRom& r
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::optional<std::string> ownPlatform =
         platform ? std::optional<std::string>(platform) : std::nullopt;
-    const bool onDisplay = display != nullptr && *display != '\0' && !start.Offscreen;
+    const bool onDisplay = display != nullptr && *display != '\0';
     setenv("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen", 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

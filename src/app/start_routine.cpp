@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -141,6 +144,42 @@ void RemoveLeftTemporaries(AppState& state) {
         state.Log.AddTaskLogLine("Removed a temporary file a stopped save left: " + file.string());
 }
 
+// How long the start waits for the window system to show the loading window.
+constexpr int kIntroShownWaitMs = 500;
+
+// Ends an event loop once the window system has asked a window for its drawing, after the
+// drawing.
+class EndAtExpose final : public QObject {
+  public:
+    explicit EndAtExpose(QEventLoop& loop) : loop_(loop) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose)
+            QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    QEventLoop& loop_;
+};
+
+// Lets the window system show `window` and has it painted. One pass of the event loop is not
+// enough on a display: the window manager maps the window, and the server asks for its drawing,
+// some milliseconds after the show; a window never painted shows nothing (or what lay beneath it)
+// while the long steps run. Waits for that at most kIntroShownWaitMs; input waits until after.
+void PaintOnceShown(QWidget& window) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QWindow* shown = window.windowHandle();
+    if (!shown || shown->isExposed()) return;
+    QEventLoop wait;
+    EndAtExpose end(wait);
+    shown->installEventFilter(&end);
+    QTimer::singleShot(kIntroShownWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    shown->removeEventFilter(&end);
+}
+
 } // namespace
 
 std::vector<std::string> WithoutApplicationOptions(const std::vector<std::string>& arguments) {
@@ -258,8 +297,6 @@ StartResult Main(Program& program, const StartHooks& hooks) {
     IntroLoading intro(QCoreApplication::applicationPid());
     intro.show();
     const IntroYieldsToDialogs yielding(intro);
-    // The loading window paints before the long steps.
-    QCoreApplication::processEvents();
     // Every window from here on (the update's questions, the main window the settings make) is
     // made in the program's look, as StartProgram makes them: no widget is measured in the
     // desktop's font and then told of a new font and palette.
@@ -267,6 +304,9 @@ StartResult Main(Program& program, const StartHooks& hooks) {
 
     result.Version = GetWindowsVersionName();
     state.OsExtraHeight = result.Version.OsExtraHeight;
+    // The loading window paints before the long steps (the update check's download, the ROM the
+    // settings reopen). The steps above ran while the window system put it on the screen.
+    PaintOnceShown(intro);
     state.IsLoading = true;
     if (hooks.CheckForUpdates && hooks.CheckForUpdates()) {
         result.Ended = true;

@@ -278,6 +278,33 @@ class XServer {
         return shown;
     }
 
+    // The managed window of the process `pid` with the title `title`; 0 when there is none.
+    uint32_t WindowTitled(uint32_t pid, const std::string& title) {
+        for (const uint32_t id : Words(root_, "_NET_CLIENT_LIST")) {
+            const std::vector<uint32_t> owner = Words(id, "_NET_WM_PID");
+            if (!owner.empty() && owner[0] == pid && Chars(id, "_NET_WM_NAME") == title) return id;
+        }
+        return 0;
+    }
+
+    // The colour (0xRRGGBB) the screen shows at the point x, y of the window; none when the window
+    // is not on the screen.
+    std::optional<uint32_t> PixelOf(uint32_t window, int x, int y) {
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                              static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1, ~0u),
+                                nullptr);
+        std::optional<uint32_t> colour;
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+            colour = pixel & 0xFFFFFF;
+        }
+        free(reply);
+        return colour;
+    }
+
     // Asks the window to close, as the window manager's close box does.
     void Close(uint32_t window) {
         xcb_client_message_event_t event{};
@@ -593,6 +620,40 @@ TEST_F(FramedPlacesTest, EveryWindowKeepsItsFrameOverThreeStarts) {
             }
         }
     }
+}
+
+// The start shows the loading window and has it drawn before the long steps: here the ROM it
+// opens with its room and the windows of the settings. A window the program never drew shows
+// what lay beneath it.
+TEST_F(FramedPlacesTest, TheLoadingWindowIsDrawnWhileTheRomOpens) {
+    const SampleRom rom = BuildDefaultSampleRom();
+    TempAppFolder folder(rom);
+    const fs::path romPath = folder.WriteRom(rom, "Sample.sfc");
+    ProgramSettings settings;
+    settings.RomPath = romPath.string();
+    settings.OpenWindows.fill(1);
+    ASSERT_TRUE(SaveSettingsFiles(settings).ConfigWritten);
+    StartProgram(folder, romPath);
+    constexpr uint32_t kLoadingBackground = 0xE0E0E0;
+    uint32_t loading = 0;
+    bool everShown = false;
+    std::optional<uint32_t> corner;
+    const auto end = Clock::now() + 60s;
+    while (Clock::now() < end && !program_->Exited()) {
+        if (const uint32_t id = x_->WindowTitled(ProgramPid(), "Loading")) {
+            loading = id;
+            everShown = true;
+            corner = x_->PixelOf(id, 0, 0);
+            if (corner == kLoadingBackground) break;
+        } else if (everShown) {
+            break; // closed: the start is over
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(everShown) << "no loading window was shown\n" << ReadText(logs_ / "program.log");
+    EXPECT_EQ(corner, kLoadingBackground)
+        << "the loading window (" << loading << ") was never drawn: its corner showed "
+        << (corner ? std::to_string(*corner) : std::string("nothing"));
 }
 
 } // namespace
