@@ -61,15 +61,8 @@ constexpr int kSpecialSecondFrameCells = 9;
 const QRect kSpecialFrameRects[] = {{4, 96, 144, 16}, {152, 96, 64, 16}};
 const QColor kSlotBackground(40, 40, 40);
 const char* const kSpecialText = "- Special -";
-const char* const kTargetStyle = "border: 1px solid rgb(255, 255, 255); background: transparent;";
-
 QFrame* NewTarget(QWidget* sheet, int index) {
-    auto* target = new QFrame(sheet);
-    NameControl(*target, "BTSTarget", index);
-    target->setStyleSheet(kTargetStyle);
-    target->setAttribute(Qt::WA_TransparentForMouseEvents);
-    target->setGeometry(0, 0, kSheetCell, kSheetCell);
-    return target;
+    return NewOutline(sheet, "BTSTarget", index, QRect(0, 0, kSheetCell, kSheetCell));
 }
 
 // The room as the program's state holds it, for a panel that no canvas has linked itself to.

@@ -81,7 +81,7 @@ int CaptionWidth(const QFont& font, const QString& caption) {
 QFont FormFont(QFont font) {
     // Smaller until a line fits the controls' height: by half a point, or by a pixel for a font
     // sized in pixels (which stays in pixels).
-    if (!FitsHeight(font)) {
+    if (const double heightShare = HeightShare(font); heightShare < 1.0) {
         const bool pixels = font.pixelSize() > 0;
         const double size = pixels ? font.pixelSize() : font.pointSizeF();
         const double step = pixels ? 1.0 : kPointStep;
@@ -94,7 +94,7 @@ QFont FormFont(QFont font) {
                 font.setPointSizeF(size - k * step);
         };
         if (last > 0) {
-            const int guess = static_cast<int>(std::lround(size * (1.0 - HeightShare(font)) / step));
+            const int guess = static_cast<int>(std::lround(size * (1.0 - heightShare) / step));
             resize(FirstFittingStep(1, last, guess, [&](int k) {
                 resize(k);
                 return FitsHeight(font);
@@ -103,11 +103,12 @@ QFont FormFont(QFont font) {
     }
     // Then narrower: the stretch the alphabet asks for, less while rounding or a caption keeps it
     // too wide.
-    if (FitsWidth(font)) return font;
+    const double share = WidthShare(font);
+    if (share >= 1.0) return font;
     const int stretch = font.stretch() > 0 ? font.stretch() : 100;
     const int widest = std::min(stretch, stretch * kFormAlphabetWidth / AlphabetWidth(font));
     if (widest < kNarrowestStretch) return font;
-    const int guess = widest - static_cast<int>(std::lround(stretch * WidthShare(font)));
+    const int guess = widest - static_cast<int>(std::lround(stretch * share));
     const int found = FirstFittingStep(0, widest - kNarrowestStretch, guess, [&](int k) {
         font.setStretch(widest - k);
         return FitsWidth(font);

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,23 @@ template <typename Control> Control* Made(Control* control, const char* name, in
     if (!place.isNull()) control->setGeometry(place);
     return control;
 }
+
+// A label drawn with a white edge one pixel wide over what it shows, and nothing behind: the
+// pictures under it show through. It paints the edge itself: a style sheet would put every paint
+// (each move of a target over a picture) through the style sheet's rules.
+class OutlineLabel final : public QLabel {
+  public:
+    explicit OutlineLabel(QWidget* parent) : QLabel(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -92,8 +110,7 @@ QLabel* NewDollarLabel(QWidget* parent, const QRect& boxPlace) {
 }
 
 QLabel* NewOutline(QWidget* picture, const char* name, int index, const QRect& place) {
-    auto* outline = NewLabel(picture, name, index, {}, place);
+    auto* outline = Made(new OutlineLabel(picture), name, index, place);
     outline->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outline->setStyleSheet("QLabel { border: 1px solid white; background: transparent; }");
     return outline;
 }

@@ -1,9 +1,11 @@
 // The form kit's controls: where the "$" of a hex box goes, how its buttons meet Enter and the
-// focus in a dialog, and that an outline lets the mouse through to its picture.
+// focus in a dialog, and how an outline shows over its picture and lets the mouse through.
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,14 +58,30 @@ TEST_F(FormKitTest, ButtonsMeetEnterAndTheFocusAsAsked) {
     }
 }
 
-TEST_F(FormKitTest, AnOutlineLetsTheMouseThroughToItsPicture) {
+// An outline is a white edge one pixel wide over its picture, which shows inside and around it.
+TEST_F(FormKitTest, AnOutlineIsAWhiteEdgeOverItsPictureThatLetsTheMouseThrough) {
     QLabel picture;
     picture.resize(64, 64);
+    QPixmap blue(64, 64);
+    blue.fill(QColor(0, 0, 160));
+    picture.setPixmap(blue);
     QLabel* outline = NewOutline(&picture, "Target", 1, QRect(16, 16, 16, 16));
     EXPECT_EQ(ControlIndex(*outline), 1);
     EXPECT_TRUE(outline->testAttribute(Qt::WA_TransparentForMouseEvents));
     picture.show();
     EXPECT_EQ(picture.childAt(20, 20), nullptr) << "a click there reaches the picture";
+    const QImage shown = picture.grab().toImage();
+    const struct {
+        QPoint At;
+        QColor Colour;
+    } cases[] = {
+        {{16, 16}, Qt::white},         {{31, 16}, Qt::white},         {{16, 31}, Qt::white},
+        {{31, 31}, Qt::white},         {{24, 16}, Qt::white},         {{16, 24}, Qt::white},
+        {{17, 17}, QColor(0, 0, 160)}, {{24, 24}, QColor(0, 0, 160)}, {{15, 15}, QColor(0, 0, 160)},
+        {{32, 24}, QColor(0, 0, 160)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown.pixelColor(c.At).name(), c.Colour.name()) << c.At.x() << "," << c.At.y();
 }
 
 } // namespace
