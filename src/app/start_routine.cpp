@@ -167,16 +167,17 @@ class EndAtExpose final : public QObject {
 // Lets the window system show `window` and has it painted. One pass of the event loop is not
 // enough on a display: the window manager maps the window, and the server asks for its drawing,
 // some milliseconds after the show; a window never painted shows nothing (or what lay beneath it)
-// while the long steps run. Waits for that at most kIntroShownWaitMs; input waits until after.
+// while the long steps run. Waits for that at most kIntroShownWaitMs, taking input meanwhile as
+// one pass took it: an Esc held at the start still keeps the last ROM closed.
 void PaintOnceShown(QWidget& window) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
     QWindow* shown = window.windowHandle();
     if (!shown || shown->isExposed()) return;
     QEventLoop wait;
     EndAtExpose end(wait);
     shown->installEventFilter(&end);
     QTimer::singleShot(kIntroShownWaitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    wait.exec();
     shown->removeEventFilter(&end);
 }
 

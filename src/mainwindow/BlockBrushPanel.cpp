@@ -61,6 +61,7 @@ constexpr int kSpecialSecondFrameCells = 9;
 const QRect kSpecialFrameRects[] = {{4, 96, 144, 16}, {152, 96, 64, 16}};
 const QColor kSlotBackground(40, 40, 40);
 const char* const kSpecialText = "- Special -";
+
 QFrame* NewTarget(QWidget* sheet, int index) {
     return NewOutline(sheet, "BTSTarget", index, QRect(0, 0, kSheetCell, kSheetCell));
 }
