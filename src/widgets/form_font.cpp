@@ -43,13 +43,17 @@ double WidthShare(const QFont& font) {
 
 // Measures are whole pixels, so a share of at least one (half a pixel of slack included) is a
 // measure within its room.
+bool WithinRoom(double share) {
+    return share >= 1.0;
+}
+
 bool FitsHeight(const QFont& font) {
-    return HeightShare(font) >= 1.0;
+    return WithinRoom(HeightShare(font));
 }
 
 // As narrow as the layouts' font: over the alphabet, and over the captions with least room.
 bool FitsWidth(const QFont& font) {
-    return WidthShare(font) >= 1.0;
+    return WithinRoom(WidthShare(font));
 }
 
 // The first of the steps first..last at which `fits` holds, where a step that fits is followed
@@ -81,7 +85,7 @@ int CaptionWidth(const QFont& font, const QString& caption) {
 QFont FormFont(QFont font) {
     // Smaller until a line fits the controls' height: by half a point, or by a pixel for a font
     // sized in pixels (which stays in pixels).
-    if (const double heightShare = HeightShare(font); heightShare < 1.0) {
+    if (const double heightShare = HeightShare(font); !WithinRoom(heightShare)) {
         const bool pixels = font.pixelSize() > 0;
         const double size = pixels ? font.pixelSize() : font.pointSizeF();
         const double step = pixels ? 1.0 : kPointStep;
@@ -104,7 +108,7 @@ QFont FormFont(QFont font) {
     // Then narrower: the stretch the alphabet asks for, less while rounding or a caption keeps it
     // too wide.
     const double share = WidthShare(font);
-    if (share >= 1.0) return font;
+    if (WithinRoom(share)) return font;
     const int stretch = font.stretch() > 0 ? font.stretch() : 100;
     const int widest = std::min(stretch, stretch * kFormAlphabetWidth / AlphabetWidth(font));
     if (widest < kNarrowestStretch) return font;

@@ -260,9 +260,7 @@ class XServer {
     std::vector<ShownWindow> WindowsOf(uint32_t pid) {
         std::vector<ShownWindow> shown;
         const xcb_atom_t above = Atom("_NET_WM_STATE_ABOVE");
-        for (const uint32_t id : Words(root_, "_NET_CLIENT_LIST")) {
-            const std::vector<uint32_t> owner = Words(id, "_NET_WM_PID");
-            if (owner.empty() || owner[0] != pid) continue;
+        for (const uint32_t id : ClientsOf(pid)) {
             ShownWindow window;
             window.Id = id;
             window.Title = Chars(id, "_NET_WM_NAME");
@@ -280,10 +278,8 @@ class XServer {
 
     // The managed window of the process `pid` with the title `title`; 0 when there is none.
     uint32_t WindowTitled(uint32_t pid, const std::string& title) {
-        for (const uint32_t id : Words(root_, "_NET_CLIENT_LIST")) {
-            const std::vector<uint32_t> owner = Words(id, "_NET_WM_PID");
-            if (!owner.empty() && owner[0] == pid && Chars(id, "_NET_WM_NAME") == title) return id;
-        }
+        for (const uint32_t id : ClientsOf(pid))
+            if (Chars(id, "_NET_WM_NAME") == title) return id;
         return 0;
     }
 
@@ -320,6 +316,16 @@ class XServer {
     }
 
   private:
+    // The windows of the process `pid` that the window manager manages.
+    std::vector<uint32_t> ClientsOf(uint32_t pid) {
+        std::vector<uint32_t> clients;
+        for (const uint32_t id : Words(root_, "_NET_CLIENT_LIST")) {
+            const std::vector<uint32_t> owner = Words(id, "_NET_WM_PID");
+            if (!owner.empty() && owner[0] == pid) clients.push_back(id);
+        }
+        return clients;
+    }
+
     std::optional<Rect> Geometry(uint32_t window) {
         xcb_get_geometry_reply_t* reply =
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
